@@ -1,0 +1,76 @@
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "files/cp932.h"
+
+namespace kestrova {
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string folder = ".";
+    std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
+    std::string tmpl = folder + "/.kestrova-save-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // A new file gets the usual permissions rather than mkstemp's 0600.
+    if (ok) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) std::remove(tmpl.c_str());
+    return ok;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
+    std::string crlf;
+    crlf.reserve(utf8Text.size() + utf8Text.size() / 8);
+    for (char c : utf8Text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    auto bytes = encodeCp932(crlf);
+    if (!bytes) return false;
+    return writeFileAtomically(path, *bytes);
+}
+
+std::optional<std::string> readCp932TextFile(const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return decodeCp932(*bytes);
+}
+
+}  // namespace kestrova

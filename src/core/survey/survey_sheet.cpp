@@ -1,0 +1,33 @@
+#include "survey/survey_sheet.h"
+
+namespace kestrova {
+
+void clearSheet(SurveySheet& sheet) {
+    for (int k = 0; k < kRowSlots; ++k) {
+        SurveyRow& r = sheet.rows[static_cast<std::size_t>(k)];
+        r.azimuth = 0.0;
+        r.verticalAngle = 0.0;
+        r.slopeDistance = 0.0;
+        r.fromPoint = k;
+        r.startLabel = k;
+        r.endLabel = (k == kPointLimit - 1) ? 0 : k + 1;
+        r.nextPoint = (k == kPointLimit) ? 1 : k + 1;
+        r.radialMark = kTraverseMark;
+    }
+    sheet.rowCount = 1;
+}
+
+SurveySheet makeStartSheet() {
+    SurveySheet sheet;
+    clearSheet(sheet);
+    sheet.rows[kPointLimit - 1].endLabel = kPointLimit;
+    return sheet;
+}
+
+bool isEmptySheet(const SurveySheet& sheet) {
+    const SurveyRow& leg1 = sheet.rows[1];
+    return sheet.rowCount == 1 && leg1.azimuth == 0.0 && leg1.slopeDistance == 0.0 &&
+           leg1.verticalAngle == 0.0;
+}
+
+}  // namespace kestrova

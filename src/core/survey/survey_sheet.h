@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "survey/sys_table.h"
+
+namespace kestrova {
+
+// Most legs a sheet holds, and so most grid data lines.
+inline constexpr int kPointLimit = 500;
+inline constexpr int kRowSlots = kPointLimit + 1;  // index 0 is the origin
+inline constexpr double kTraverseMark = 999.0;
+
+// Index k holds leg k's measurements and, one place early, the labels of leg k + 1.
+struct SurveyRow {
+    double azimuth = 0.0;
+    double verticalAngle = 0.0;
+    double slopeDistance = 0.0;
+    int fromPoint = 0;  // == k: traverse leg from k - 1; else the station of a radial shot
+    int nextPoint = 0;
+    int startLabel = 0;
+    int endLabel = 0;
+    double radialMark = kTraverseMark;
+
+    bool operator==(const SurveyRow&) const = default;
+};
+
+struct SheetView {
+    double zoom = 1.0;
+    int viewMode = 1;  // 1 measured, 2 adjusted, 3 closure view
+    std::int16_t scrollX = 0;
+    std::int16_t scrollY = 0;
+    std::int32_t gridTopRow = 1;
+    std::int32_t gridRow = 1;
+    std::int32_t gridCol = 2;
+    std::int32_t gridRowSel = 1;
+    std::int32_t gridColSel = 2;
+    int mapTooLarge = 0;
+
+    bool operator==(const SheetView&) const = default;
+};
+
+struct SurveySheet {
+    std::array<SurveyRow, kRowSlots> rows{};
+    int rowCount = 1;
+    SysTable sys;
+    std::string fileName;
+    SheetView view;
+
+    // Index k is a radial shot (its leg starts at another station than k - 1).
+    bool isRadial(int k) const { return rows[static_cast<std::size_t>(k)].fromPoint != k; }
+
+    bool operator==(const SurveySheet&) const = default;
+};
+
+// New, reading a file and switching in: rows reset, one open line; leg 500 closes on 0.
+void clearSheet(SurveySheet& sheet);
+// The blank sheet of program start: as clearSheet, but endLabel at 499 is 500.
+SurveySheet makeStartSheet();
+// One open line with nothing measured.
+bool isEmptySheet(const SurveySheet& sheet);
+
+}  // namespace kestrova

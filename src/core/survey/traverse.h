@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "survey/survey_sheet.h"
+#include "survey/traverse_result.h"
+
+namespace kestrova {
+
+// Legs to coordinates, closure, precision, compass-rule adjustment, area and map
+// positions. No value when every slope distance is 0: such a sheet is not computed
+// and the caller keeps what it had.
+std::optional<TraverseResult> computeTraverse(const SurveySheet& sheet);
+
+// The four result boxes of the main window.
+struct ResultTexts {
+    std::string area;       // ha, "0.0000"
+    std::string precision;  // "1/ 300"
+    std::string closureX;   // "0.000"
+    std::string closureY;   // north positive, "0.000"
+    bool precisionLow = false;  // shown red
+};
+ResultTexts resultTexts(const TraverseResult& result);
+
+inline constexpr unsigned kAccentColour = 0x00D54600;
+inline constexpr unsigned kWarningColour = 0x000000FF;
+
+// Whether a recompute shows the low-precision message: the sheet asks for it
+// (slot 11), N is below 300, and no entry or command is silencing it.
+bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, int entryInProgress,
+                         int commandInProgress);
+
+inline constexpr const char* kPrecisionWarningText =
+    "測量の精度が 1/300 を超えていません。再測量してください。";
+inline constexpr const char* kPrecisionWarningCaption = "再測量";
+
+}  // namespace kestrova

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "survey/survey_sheet.h"
+#include "survey/traverse_result.h"
+
+namespace kestrova {
+
+inline constexpr int kSheetCount = 10;
+
+struct ClipboardRow {
+    double azimuth = 0.0;
+    double slopeDistance = 0.0;
+    double verticalAngle = 0.0;
+};
+
+// All survey state of the running program; the app owns the one instance.
+struct Workspace {
+    SurveySheet working = makeStartSheet();
+    TraverseResult result;
+    std::array<SurveySheet, kSheetCount> stored = makeStoredSheets();
+    int activeSheet = 0;
+    int heldSheet = 0;
+    double closureZoom = 1.0;
+    std::vector<ClipboardRow> rowClipboard;
+    int dirty = 0;
+    int entryInProgress = 0;
+    int commandInProgress = 0;
+    int handoffPending = 0;
+
+private:
+    static std::array<SurveySheet, kSheetCount> makeStoredSheets() {
+        std::array<SurveySheet, kSheetCount> sheets;
+        sheets.fill(makeStartSheet());
+        return sheets;
+    }
+};
+
+}  // namespace kestrova
