@@ -1,0 +1,46 @@
+#pragma once
+
+#include "survey/survey_sheet.h"
+
+namespace kestrova::testing {
+
+// Builds a sheet as grid entry and radial setting leave it: legs 1..m and the
+// open line m + 1 that the grid keeps for the next entry.
+class SheetBuilder {
+public:
+    SheetBuilder() : sheet_(makeStartSheet()) { sheet_.rowCount = 1; }
+
+    SheetBuilder& leg(double azimuth, double verticalAngle, double slopeDistance) {
+        int k = ++legs_;
+        SurveyRow& r = sheet_.rows[k];
+        r.azimuth = azimuth;
+        r.verticalAngle = verticalAngle;
+        r.slopeDistance = slopeDistance;
+        sheet_.rowCount = k + 1 > kPointLimit ? kPointLimit : k + 1;
+        return *this;
+    }
+
+    SheetBuilder& radial(int station, double azimuth, double verticalAngle, double slopeDistance) {
+        leg(azimuth, verticalAngle, slopeDistance);
+        int k = legs_;
+        sheet_.rows[k].fromPoint = station;
+        sheet_.rows[k].radialMark = station;
+        sheet_.rows[k - 1].startLabel = station;
+        sheet_.rows[k - 1].endLabel = k;
+        return *this;
+    }
+
+    // Without the open line (as a sheet filled to the limit has none).
+    SheetBuilder& closeGrid() {
+        sheet_.rowCount = legs_;
+        return *this;
+    }
+
+    const SurveySheet& sheet() const { return sheet_; }
+
+private:
+    SurveySheet sheet_;
+    int legs_ = 0;
+};
+
+}  // namespace kestrova::testing
