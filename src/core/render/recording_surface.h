@@ -69,6 +69,10 @@ public:
     const std::vector<DrawOp>& ops() const { return ops_; }
     // Drops the operations without recording a clear (a fresh list).
     void reset();
+    // Drops the operations recorded after the first `count` (an overlay drawn again).
+    void truncate(std::size_t count) {
+        if (count < ops_.size()) ops_.resize(count);
+    }
     void replay(DrawSurface& target) const;
     // State operations always; drawing only where it may touch the rectangle.
     void replay(DrawSurface& target, const ClipRect& clip) const;

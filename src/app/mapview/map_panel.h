@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFrame>
+
+#include "render/map_canvas.h"
+#include "render/map_layout.h"
+
+class QScrollBar;
+class QToolButton;
+
+namespace kestrova::app {
+
+// Picture1: the frame that shows part of the map picture, with its two scroll bars
+// and the corner box between them.
+class MapPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit MapPanel(QWidget* parent = nullptr);
+
+    // The frame is P x Q twips; the bars sit along its right and bottom edges.
+    void layoutFrame(double widthTwips, double heightTwips);
+    FrameSize frameSize() const { return frame_; }
+
+    MapCanvas* canvas() const { return canvas_; }
+    QScrollBar* horizontalBar() const { return hBar_; }
+    QScrollBar* verticalBar() const { return vBar_; }
+    QToolButton* cornerBox() const { return corner_; }
+
+    // A cleared picture at its base size.
+    void clearPicture();
+    // Picture size, bars and corner box as a view's layout says.
+    void applyLayout(const MapLayout& layout);
+    void hideBars();
+    // Moves the picture inside the frame (twips; negative when scrolled).
+    void placePicture(double left, double top);
+    void centre();  // ZUMEN_CENTER
+
+    // Sets a bar's value without running the scroll command.
+    void setBarValues(int horizontal, int vertical);
+
+signals:
+    void frameClicked(Qt::MouseButton button);
+    void pictureClicked(Qt::MouseButton button);
+    void scrolled();
+    void cornerClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    FrameSize frame_;
+    MapCanvas* canvas_;
+    QScrollBar* hBar_;
+    QScrollBar* vBar_;
+    QToolButton* corner_;
+    bool settingBars_ = false;
+};
+
+}  // namespace kestrova::app

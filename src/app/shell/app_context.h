@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "settings/placement_file.h"
+#include "shell/message_service.h"
+#include "survey/workspace.h"
+
+namespace kestrova::app {
+
+// What the running program holds besides its windows: the one workspace, the
+// program folder, the window placement table and the way it talks to the user.
+struct AppContext {
+    Workspace workspace;
+    std::string programFolder;
+    WindowPlacement placement{};
+    MessageService* messages = nullptr;
+    bool writeSettingsFiles = true;  // tests may run without touching the folder
+};
+
+}  // namespace kestrova::app

@@ -1,0 +1,383 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+#include "entry/entry_box.h"
+#include "entry/survey_grid.h"
+#include "mapview/map_panel.h"
+#include "settings/placement_file.h"
+#include "shell/twips.h"
+#include "survey/numbers.h"
+#include "survey/traverse.h"
+
+namespace kestrova::app {
+
+namespace {
+
+constexpr double kLayoutOffset = 70.0;  // D of the layout tables
+constexpr double kMinWidth = 14415.0;
+constexpr double kMinHeight = 10970.0;
+// The parts of a window outside its client area, in twips, as the layout tables
+// count the window's width and height.
+constexpr double kNonClientWidth = 120.0;
+constexpr double kNonClientHeight = 765.0;
+constexpr double kScreenNeedWidth = 14505.0;
+constexpr double kScreenNeedHeight = 10515.0;
+
+const QColor kAccent(0x00, 0x46, 0xD5);  // &H00D54600
+const QColor kWarning(0xFF, 0x00, 0x00);  // &H000000FF
+
+QString colourStyle(const QColor& c) {
+    return QStringLiteral("color: %1;").arg(c.name());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
+    : QMainWindow(parent), ctx_(context), ws_(context.workspace) {
+    setObjectName(QStringLiteral("Form1"));
+    buildControls();
+    buildMenusAndToolbar();
+    connectSignals();
+
+    // Start-up: the manual button only when there is a manual.
+    bool hasManual = QFile::exists(QString::fromStdString(ctx_.programFolder) + "manual.pdf");
+    action("IDM_manual")->setVisible(hasManual);
+    if (toolButtons_.contains("manual")) toolButtons_["manual"]->setVisible(hasManual);
+
+    // Paste becomes possible only after a copy.
+    action("IDM_harituke")->setEnabled(false);
+
+    ws_.closureZoom = 1.0;
+    slider_->setValue(100);
+    showBlankResults();
+    updateCaption();
+    slider_->setEnabled(false);
+    zoomLabel_->setText(QString::fromStdString(formatFixed(ws_.working.view.zoom * 100, 0)) + "%");
+    text1_->clear();
+    grid_->rebuild(ws_.working, true);
+    applyPlacement();
+}
+
+MainWindow::~MainWindow() = default;
+
+QLineEdit* MainWindow::entryBox() const { return text1_; }
+
+QRadioButton* MainWindow::viewOption(int viewMode) const {
+    return (viewMode >= 1 && viewMode <= 3) ? options_[viewMode - 1] : nullptr;
+}
+
+QLabel* MainWindow::resultLabel(int index) const {
+    return (index >= 0 && index < 4) ? resultValues_[index] : nullptr;
+}
+
+void MainWindow::buildControls() {
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central_);
+
+    toolbar_ = new QToolBar(central_);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(toPixelsX(this, 330), toPixelsY(this, 330)));
+
+    frame1_ = new QFrame(central_);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setFrameShape(QFrame::NoFrame);
+
+    text1_ = new EntryBox(central_);
+    grid_ = new SurveyGrid(central_);
+    map_ = new MapPanel(central_);
+
+    const char* optionNames[3] = {"Option1", "Option2", "Option3"};
+    const char* optionCaptions[3] = {"実測図(&M)", "修正図(&C)", "閉合点(&B)"};
+    for (int i = 0; i < 3; ++i) {
+        options_[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), central_);
+        options_[i]->setObjectName(QString::fromLatin1(optionNames[i]));
+    }
+    options_[0]->setChecked(true);
+
+    seizuButton_ = new QToolButton(central_);
+    seizuButton_->setObjectName(QStringLiteral("seizu"));
+    seizuButton_->setText(QStringLiteral("作図"));
+    seizuButton_->setToolTip(QStringLiteral("作図"));
+
+    picture4_ = new QLabel(QStringLiteral("－"), central_);
+    picture4_->setObjectName(QStringLiteral("Picture4"));
+    picture4_->setAlignment(Qt::AlignCenter);
+    slider_ = new QSlider(Qt::Horizontal, central_);
+    slider_->setObjectName(QStringLiteral("Slider1"));
+    slider_->setRange(5, 500);
+    slider_->setPageStep(10);
+    slider_->setTracking(true);
+    zoom100_ = new QToolButton(central_);
+    zoom100_->setObjectName(QStringLiteral("Picture3"));
+    zoom100_->setText(QStringLiteral("＋"));
+    zoom100_->setToolTip(QStringLiteral("100%"));
+    zoomLabel_ = new QLabel(QStringLiteral("100%"), central_);
+    zoomLabel_->setObjectName(QStringLiteral("Label1"));
+
+    for (int i = 0; i < 3; ++i) {
+        lines_[i] = new QFrame(central_);
+        lines_[i]->setFrameShape(QFrame::HLine);
+        lines_[i]->setFrameShadow(QFrame::Sunken);
+    }
+    lines_[0]->setObjectName(QStringLiteral("Line8"));
+    lines_[1]->setObjectName(QStringLiteral("Line9"));
+    lines_[2]->setObjectName(QStringLiteral("Line18"));
+
+    const char* captions[4] = {"面積 :", "精度 :", "X座標誤差 :", "Y座標誤差 :"};
+    const char* units[3] = {"ha", "ｍ", "ｍ"};
+    for (int i = 0; i < 4; ++i) {
+        resultBoxes_[i] = new QFrame(central_);
+        resultBoxes_[i]->setObjectName(QStringLiteral("Label%1").arg(2 + i));
+        resultBoxes_[i]->setFrameShape(QFrame::Panel);
+        resultBoxes_[i]->setFrameShadow(QFrame::Sunken);
+        resultCaptions_[i] = new QLabel(QString::fromUtf8(captions[i]), resultBoxes_[i]);
+        resultCaptions_[i]->setStyleSheet(colourStyle(kAccent));
+        resultValues_[i] = new QLabel(resultBoxes_[i]);
+        resultValues_[i]->setObjectName(QStringLiteral("Label%1").arg(6 + i));
+        resultValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont bold = resultValues_[i]->font();
+        bold.setBold(true);
+        resultValues_[i]->setFont(bold);
+    }
+    resultUnits_[0] = new QLabel(QString::fromUtf8(units[0]), resultBoxes_[0]);
+    resultUnits_[1] = new QLabel(QString::fromUtf8(units[1]), resultBoxes_[2]);
+    resultUnits_[2] = new QLabel(QString::fromUtf8(units[2]), resultBoxes_[3]);
+    for (QLabel* u : resultUnits_) u->setStyleSheet(colourStyle(kAccent));
+
+    central_->setMinimumSize(toPixelsX(this, kMinWidth - kNonClientWidth),
+                             toPixelsY(this, kMinHeight - kNonClientHeight));
+}
+
+void MainWindow::layoutForWindowSize(double W, double H) {
+    const double D = kLayoutOffset;
+    const bool narrow = W <= kMinWidth;
+    if (narrow) W = kMinWidth;
+    const bool low = H <= kMinHeight;
+    if (low) H = kMinHeight;
+
+    placeTwips(toolbar_, 0, 0, narrow ? 14295 : W - 120, 480);
+    double frame1Width = narrow ? 14295 : W - 120;
+    double frame1Height = low ? H - 1035 - D : H - 1035 - D - 80;
+    placeTwips(frame1_, 0, 400, frame1Width, frame1Height);
+    frame1_->lower();
+
+    double lineRight = narrow ? 14400 : W - 15;
+    double line8 = low ? 9450 - D : H - 1470 - D - 80;
+    double line9 = low ? 9460 - D : H - 1460 - D - 80;
+    double line18 = low ? 9470 - D : H - 1480 - D - 80;
+    // The lines belong to Frame1, whose top is 400.
+    placeTwips(lines_[0], 0, 400 + line8 - 15, lineRight, 30);
+    placeTwips(lines_[1], 0, 400 + line9 - 15, lineRight, 30);
+    placeTwips(lines_[2], 0, 400 + line18 - 15, lineRight, 30);
+
+    const double P = narrow ? 9000 : W - 5415;
+    const double Q = low ? 8630 - D - 40 + 100 : H - 2290 - D - 40 - 80 + 110;
+    placeTwips(map_, 5160, 1100, P, Q);
+    map_->layoutFrame(P, Q);
+
+    double gridHeight = low ? 8625 - D + 80 - 10 : H - 2295 - D - 80 + 90 - 10;
+    placeTwips(grid_, 120, 1090, 4995, gridHeight);
+    placeTwips(text1_, 240, 695, 2925, 300);
+
+    // The view options and the draw button sit above the map, left of the zoom.
+    placeTwips(options_[0], 5200, 720, 1300, 300);
+    placeTwips(options_[1], 6550, 720, 1300, 300);
+    placeTwips(options_[2], 7900, 720, 1300, 300);
+    placeTwips(seizuButton_, 3400, 650, 1100, 380);
+
+    placeTwips(picture4_, narrow ? 9810 : W - 4605, 720, 300, 300);
+    placeTwips(slider_, narrow ? 10150 : W - 4265, 700, 3050, 340);
+    placeTwips(zoom100_, narrow ? 13270 : W - 1145, 720, 250, 300);
+    placeTwips(zoomLabel_, narrow ? 13520 : W - 895, 740, 700, 260);
+
+    // Result boxes along the bottom.
+    const double boxTop = low ? 9930 - D - 20 : H - 1150;
+    double left[4], width[4];
+    if (narrow) {
+        const double l[4] = {5160, 7080, 9000, 11580};
+        const double w[4] = {1885, 1885, 2545, 2575};
+        for (int i = 0; i < 4; ++i) left[i] = l[i], width[i] = w[i];
+    } else {
+        width[0] = basicInt(P * 0.215) - 40;
+        width[1] = basicInt(P * 0.215) - 40;
+        width[2] = basicInt(P * 0.2883) - 40;
+        width[3] = basicInt(P * 0.2884) - 10;
+        left[0] = 5160;
+        for (int i = 1; i < 4; ++i) left[i] = left[i - 1] + width[i - 1] + 20;
+    }
+    for (int i = 0; i < 4; ++i) {
+        placeTwips(resultBoxes_[i], left[i], boxTop, width[i], 300);
+        placeTwips(resultCaptions_[i], 70, 20, i < 2 ? 600 : 1050, 260);
+    }
+    // Value labels and units inside the boxes.
+    const double valueLeft[4] = {600, 600, 1100, 1100};
+    double valueWidth[4];
+    if (narrow) {
+        valueWidth[0] = 855, valueWidth[1] = 1155, valueWidth[2] = 1005, valueWidth[3] = 1005;
+    } else {
+        valueWidth[0] = width[0] - 1055;
+        valueWidth[1] = width[1] - 740;
+        valueWidth[2] = width[2] - 1550;
+        valueWidth[3] = width[3] - 1550;
+    }
+    for (int i = 0; i < 4; ++i) placeTwips(resultValues_[i], valueLeft[i], 20, valueWidth[i], 260);
+    placeTwips(resultUnits_[0], narrow ? 1560 : width[0] - 335, 20, 300, 260);
+    placeTwips(resultUnits_[1], narrow ? 2200 : width[2] - 355, 20, 300, 260);
+    placeTwips(resultUnits_[2], narrow ? 2200 : width[3] - 355, 20, 300, 260);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized()) return;
+    recordPlacement();
+    double W = toTwipsX(this, central_->width()) + kNonClientWidth;
+    double H = toTwipsY(this, central_->height()) + kNonClientHeight;
+    layoutForWindowSize(W, H);
+    if (isVisible()) {
+        drawSelectedView();
+        markAndCentre(false);
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    recordPlacement();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !applyingPlacement_ && !isMinimized())
+        ctx_.placement[0] = isMaximized() ? "2" : "0";
+}
+
+// Placement is recorded whenever the normal window moves or changes size, so the
+// table always holds the last normal placement, also while maximized.
+void MainWindow::recordPlacement() {
+    if (applyingPlacement_ || isMaximized() || isMinimized() || isFullScreen()) return;
+    QRect g = geometry();
+    ctx_.placement[1] = std::to_string(static_cast<long>(std::lround(toTwipsY(this, g.top()))));
+    ctx_.placement[2] = std::to_string(static_cast<long>(std::lround(toTwipsX(this, g.left()))));
+    ctx_.placement[3] = std::to_string(static_cast<long>(std::lround(toTwipsX(this, g.width()))));
+    ctx_.placement[4] = std::to_string(static_cast<long>(std::lround(toTwipsY(this, g.height()))));
+}
+
+void MainWindow::applyPlacement() {
+    applyingPlacement_ = true;
+    auto& p = ctx_.placement;
+    double width = readLeadingNumber(p[3]);
+    double height = readLeadingNumber(p[4]);
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                    : QRect(0, 0, 1600, 1200);
+    if (width <= 0 || height <= 0) {
+        width = kMinWidth;
+        height = kMinHeight;
+        double screenH = toTwipsY(this, screen.height());
+        double screenW = toTwipsX(this, screen.width());
+        p[1] = std::to_string(static_cast<long>(screenH / 2 - height / 2));
+        p[2] = std::to_string(static_cast<long>(screenW / 2 - width / 2));
+    }
+    int w = toPixelsX(this, width);
+    int h = toPixelsY(this, height);
+    int top = toPixelsY(this, readLeadingNumber(p[1]));
+    int left = toPixelsX(this, readLeadingNumber(p[2]));
+    resize(w, h);
+    move(left, top);
+    double state = readLeadingNumber(p[0]);
+    if (state == 0 || state == 1) {
+        setWindowState(Qt::WindowNoState);
+        p[0] = "0";
+    } else {
+        setWindowState(Qt::WindowMaximized);
+        p[0] = "2";
+    }
+    applyingPlacement_ = false;
+    recordPlacement();
+}
+
+bool MainWindow::screenIsLargeEnough() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    QSize px = screen->size();
+    return px.width() >= kScreenNeedWidth / twipsPerPixelX(this) &&
+           px.height() >= kScreenNeedHeight / twipsPerPixelY(this);
+}
+
+void MainWindow::updateCaption() {
+    const std::string& name = ws_.working.fileName;
+    setWindowTitle(name.empty() ? QStringLiteral("Kestrova - [新規作成]")
+                                : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name)));
+}
+
+void MainWindow::showBlankResults() {
+    TraverseResult blank;
+    ResultTexts t = resultTexts(blank);
+    resultValues_[0]->setText(QString::fromStdString(t.area));
+    resultValues_[1]->setText(QString::fromStdString(t.precision));
+    resultValues_[2]->setText(QString::fromStdString(t.closureX));
+    resultValues_[3]->setText(QString::fromStdString(t.closureY));
+    for (QLabel* v : resultValues_) v->setStyleSheet(colourStyle(kAccent));
+}
+
+void MainWindow::refreshResultBoxes() {
+    ResultTexts t = resultTexts(ws_.result);
+    resultValues_[0]->setText(QString::fromStdString(t.area));
+    resultValues_[1]->setText(QString::fromStdString(t.precision));
+    resultValues_[2]->setText(QString::fromStdString(t.closureX));
+    resultValues_[3]->setText(QString::fromStdString(t.closureY));
+    for (int i = 0; i < 4; ++i) resultValues_[i]->setStyleSheet(colourStyle(kAccent));
+    if (t.precisionLow) resultValues_[1]->setStyleSheet(colourStyle(kWarning));
+}
+
+bool MainWindow::isWorkingEmpty() const { return isEmptySheet(ws_.working); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Only an empty working sheet closes without a question.
+    if (!isWorkingEmpty() || grid_->lineCount() != 2) {
+        if (ctx_.messages->ask(this, QStringLiteral("Kestrova を終了します。よろしいですか？"),
+                               QStringLiteral("終了")) != MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
+    event->accept();
+    QApplication::closeAllWindows();
+}
+
+void MainWindow::handleCommandLine() {
+    if (commandLineHandled_) return;
+    commandLineHandled_ = true;
+    if (commandLine_.right(4).toLower() == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The first showing counts as the first activation: a desktop without a window
+    // manager never activates the window.
+    if (event->type() == QEvent::Show && !commandLineHandled_)
+        QTimer::singleShot(0, this, &MainWindow::handleCommandLine);
+    if (event->type() == QEvent::WindowActivate) {
+        handleCommandLine();
+        if (ws_.handoffPending == 1) {
+            seizu();
+            ws_.handoffPending = 0;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+}  // namespace kestrova::app

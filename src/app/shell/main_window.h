@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "edit/grid_entry.h"
+#include "render/map_layout.h"
+#include "shell/app_context.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace kestrova::app {
+
+class EntryBox;
+class MapPanel;
+class SurveyGrid;
+
+// Form1: the grid, the entry box, the map with its view options and zoom, the result
+// boxes, toolbar and menus. Commands run on the workspace of the app context.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The full recompute with refresh and redraw (rekeisan).
+    void rekeisan();
+    // The draw command (seizu): recompute, redraw, centre, mark, focus.
+    void seizu();
+    // Reads a survey file named on the command line into the active sheet.
+    void readCommandLineFile(const QString& path);
+    // The screen holds the window's design size (14505 x 10515 twips).
+    bool screenIsLargeEnough() const;
+    // Takes the command line once, at the first activation.
+    void setCommandLine(const QString& commandLine) { commandLine_ = commandLine; }
+    void handleCommandLine();
+
+    SurveyGrid* grid() const { return grid_; }
+    QLineEdit* entryBox() const;
+    MapPanel* mapPanel() const { return map_; }
+    QAction* action(const QString& menuName) const { return actions_.value(menuName); }
+    QSlider* zoomSlider() const { return slider_; }
+    QLabel* zoomLabel() const { return zoomLabel_; }
+    QRadioButton* viewOption(int viewMode) const;
+    QLabel* resultLabel(int index) const;  // 0 area, 1 precision, 2 X, 3 Y
+    // The caption rule: "Kestrova - [file]" or "Kestrova - [新規作成]".
+    void updateCaption();
+
+    // Lays the controls out for a window of W x H twips (the layout tables).
+    void layoutForWindowSize(double widthTwips, double heightTwips);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenusAndToolbar();
+    void connectSignals();
+    void applyPlacement();
+    void recordPlacement();
+    void showBlankResults();
+    void refreshResultBoxes();
+    void showCurrentCellInEntryBox();
+    void onEnter();
+    void onEntryFocused();
+    void onCellPicked(int line, int col);
+    void onViewOption(int viewMode);
+    void onMapClick(Qt::MouseButton button, bool onPicture);
+    void onSliderMoved(int value);
+    void onSliderReleased();
+    void onZoom100();
+    void onScroll();
+    void drawSelectedView();
+    void markCurrentPoint();
+    void markAndCentre(bool centreFirst);
+    bool warnPrecisionIfDue();
+    bool mapTooLargeStops(bool onPicture);
+    void zoomRedrawLoop(bool onPicture);
+    void setZoom(double zoom);
+    bool isWorkingEmpty() const;
+    int selectedViewMode() const;
+    void printerSetup();
+
+    AppContext& ctx_;
+    Workspace& ws_;
+
+    QWidget* central_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    EntryBox* text1_ = nullptr;
+    SurveyGrid* grid_ = nullptr;
+    MapPanel* map_ = nullptr;
+    QFrame* frame1_ = nullptr;
+    QRadioButton* options_[3] = {};
+    QToolButton* seizuButton_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QToolButton* zoom100_ = nullptr;
+    QLabel* picture4_ = nullptr;
+    QFrame* lines_[3] = {};
+    QFrame* resultBoxes_[4] = {};
+    QLabel* resultCaptions_[4] = {};
+    QLabel* resultValues_[4] = {};
+    QLabel* resultUnits_[3] = {};
+    QMenu* editMenu_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QAction*> toolButtons_;
+
+    QString commandLine_;
+    bool commandLineHandled_ = false;
+    bool applyingPlacement_ = false;
+    bool redrawOnFocus_ = false;
+    bool drawFailed_ = false;
+    bool drawRetry_ = false;
+    MapLayout lastLayout_ = blankMapLayout();
+    std::size_t overlayStart_ = 0;
+    bool viewDrawnLast_[4] = {};  // which view the map shows now
+    bool switchingSheet_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace kestrova::app

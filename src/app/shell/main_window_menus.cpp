@@ -1,0 +1,103 @@
+// Menus, toolbar and the routing of their commands.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "entry/survey_grid.h"
+#include "shell/command_table.h"
+#include "shell/main_window.h"
+#include "shell/toolbar_icons.h"
+
+namespace kestrova::app {
+
+namespace {
+
+// Commands whose windows are not built yet stay visible but disabled.
+bool availableNow(const QString& menuName) {
+    static const QStringList ready = {"IDM_END", "IDM_printer", "IDM_manual", "IDM_JYUUDAN"};
+    return ready.contains(menuName);
+}
+
+}  // namespace
+
+void MainWindow::buildMenusAndToolbar() {
+    for (const CommandInfo& c : commandTable()) {
+        auto* a = new QAction(c.caption, this);
+        a->setObjectName(c.menuName);
+        if (!c.shortcut.isEmpty()) a->setShortcut(QKeySequence(c.shortcut));
+        a->setEnabled(availableNow(c.menuName));
+        if (!c.glyph.isEmpty()) a->setIcon(commandIcon(c.glyph));
+        actions_.insert(c.menuName, a);
+    }
+    // Hidden items: the set-up item (the toolbar button stays), the sheet-info item
+    // with no command, and the profile view.
+    actions_["IDM_printer"]->setVisible(false);
+    actions_["IDM_ALLSHEET"]->setVisible(false);
+    actions_["IDM_JYUUDAN"]->setVisible(false);
+    actions_["IDM_JYUUDAN"]->setEnabled(false);
+
+    for (const MenuInfo& m : menuLayout()) {
+        QMenu* menu = menuBar()->addMenu(m.title);
+        for (const QString& item : m.items) {
+            if (item == "-") {
+                menu->addSeparator();
+            } else if (item == "-hidden") {
+                menu->addSeparator()->setVisible(false);
+            } else {
+                menu->addAction(actions_[item]);
+            }
+        }
+        if (m.title == QStringLiteral("編集(&E)")) {
+            editMenu_ = menu;
+            editMenu_->setObjectName(QStringLiteral("IDM_CALC"));
+        }
+    }
+
+    for (const QString& key : toolbarLayout()) {
+        if (key == "|") {
+            toolbar_->addSeparator();
+            continue;
+        }
+        const CommandInfo* info = nullptr;
+        for (const CommandInfo& c : commandTable())
+            if (c.key == key) info = &c;
+        if (!info) continue;
+        // The button shares the menu item's command but keeps its own enabled state,
+        // since the set-up item is hidden while its button works.
+        auto* b = new QAction(commandIcon(info->glyph), info->toolTip, this);
+        b->setObjectName(QStringLiteral("tb_") + key);
+        b->setToolTip(info->toolTip);
+        QAction* menuAction = actions_[info->menuName];
+        b->setEnabled(key == "printer" ? true : menuAction->isEnabled());
+        connect(b, &QAction::triggered, menuAction, [menuAction, key, this] {
+            if (key == "printer")
+                printerSetup();
+            else
+                menuAction->trigger();
+        });
+        if (key != "printer") {
+            connect(menuAction, &QAction::changed, b,
+                    [b, menuAction] { b->setEnabled(menuAction->isEnabled()); });
+        }
+        toolbar_->addAction(b);
+        toolButtons_.insert(key, b);
+    }
+    toolButtons_["harituke"]->setIcon(commandIcon("貼", true));
+
+    connect(actions_["IDM_END"], &QAction::triggered, this, &MainWindow::close);
+    connect(actions_["IDM_printer"], &QAction::triggered, this, &MainWindow::printerSetup);
+    // The manual item is offered while the manual exists; choosing it does nothing.
+    connect(actions_["IDM_JYUUDAN"], &QAction::triggered, this, [] {});
+}
+
+void MainWindow::printerSetup() {
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();  // any outcome, a cancel included, is fine
+}
+
+}  // namespace kestrova::app

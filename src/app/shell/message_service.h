@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace kestrova::app {
+
+enum class MessageIcon { None, Information, Warning, Exclamation, Critical };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Every message box and question of the program goes through here, so tests can
+// read what was shown and answer it.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer show(QWidget* parent, const QString& text, const QString& caption,
+                               MessageIcon icon, MessageButtons buttons) = 0;
+
+    MessageAnswer ask(QWidget* parent, const QString& text, const QString& caption) {
+        return show(parent, text, caption, MessageIcon::Warning, MessageButtons::YesNo);
+    }
+    void tell(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon) {
+        show(parent, text, caption, icon, MessageButtons::Ok);
+    }
+};
+
+// Real message boxes.
+class QtMessageService : public MessageService {
+public:
+    MessageAnswer show(QWidget* parent, const QString& text, const QString& caption,
+                       MessageIcon icon, MessageButtons buttons) override;
+};
+
+// A stand-in for tests: records each message and answers from a script (Yes or Ok
+// when the script has run out).
+class ScriptedMessageService : public MessageService {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+    MessageAnswer show(QWidget* parent, const QString& text, const QString& caption,
+                       MessageIcon icon, MessageButtons buttons) override;
+    void answerNext(MessageAnswer a) { script_.push_back(a); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    void clear() { shown_.clear(); script_.clear(); }
+
+private:
+    std::deque<MessageAnswer> script_;
+    std::vector<Shown> shown_;
+};
+
+}  // namespace kestrova::app
