@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "files/read_result.h"
+
+namespace kestrova {
+
+enum class FieldKind { Empty, Number, Text };
+
+struct Field {
+    FieldKind kind = FieldKind::Empty;
+    // The value of a Number field; ±infinity when the spelling is too large for a double.
+    double number = 0.0;
+    // As spelled: blanks around an unquoted field trimmed, quotes of a quoted one removed.
+    std::string text;
+    int line = 0;      // 1-based line the field starts on
+    int position = 0;  // 1-based field number within that line
+    bool quoted = false;
+    // A number that ended at a blank. Writers put a blank after every number and none
+    // after a text, so this tells a number from a text that happens to look like one.
+    bool blankAfter = false;
+};
+
+// Reads the comma-, blank- or line-separated fields of a text file's contents
+// (already decoded to UTF-8). Line ends may be CR LF, LF or CR.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text) : text_(text) {}
+
+    // The next field; TooFewFields when the input ends before one starts.
+    ReadResult<Field> next();
+    // The rest of the current line as one value, blanks and commas included, so that a
+    // path survives whatever characters it holds.
+    ReadResult<Field> readLine();
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    // Where the next field starts.
+    int line() const { return line_; }
+    int position() const { return position_; }
+
+  private:
+    bool atLineEnd() const;
+    void skipBlanks();
+    // Takes one comma or one line end when one comes next.
+    void endField();
+    void takeLineEnd();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int position_ = 1;
+};
+
+// Whether a whole token reads as a number: optional sign, digits with an optional point
+// (or a point and digits), optional exponent. "nan" and "inf" are not numbers.
+bool readFileNumber(std::string_view token, double& value);
+
+}  // namespace kestrova
