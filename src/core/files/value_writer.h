@@ -20,7 +20,8 @@ class ValueWriter {
   public:
     // One line of values, value k at character 14 * k. A value that reaches the next
     // place pushes the rest along: the next value starts at the first multiple of 14
-    // after its end, so the values always stay apart.
+    // after its end, so the values always stay apart. Places count bytes: lists only
+    // ever carry numbers.
     void list(std::span<const std::string> values);
     void numberList(std::span<const double> values);
     // One value and a line end.
