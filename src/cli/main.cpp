@@ -1,1 +1,207 @@
-int main() { return 0; }
+// kestrova-cli: batch commands over the survey core.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/survey_files.h"
+#include "json_writer.h"
+#include "survey/numbers.h"
+#include "survey/statistics.h"
+#include "survey/traverse.h"
+
+namespace {
+
+using namespace kestrova;
+
+constexpr int kExitUsage = 1;
+constexpr int kExitBadInput = 2;
+
+struct Options {
+    std::string command;
+    std::vector<std::string> files;
+    int sheet = 1;
+    bool sheetGiven = false;
+    bool json = false;
+};
+
+int usage() {
+    std::fputs(
+        "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
+        "       kestrova-cli stats FILE [--sheet N] [--json]\n"
+        "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
+        "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10).\n",
+        stderr);
+    return kExitUsage;
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    if (argc < 2) return false;
+    o.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--sheet" && i + 1 < argc) {
+            std::string n = argv[++i];
+            std::size_t used = 0;
+            double v = readLeadingNumber(n, used);
+            if (used != n.size() || v < 1 || v > kSheetCount || v != static_cast<int>(v))
+                return false;
+            o.sheet = static_cast<int>(v);
+            o.sheetGiven = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    return true;
+}
+
+// Reads the sheet the options name; prints the error line and gives nothing on failure.
+std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) {
+    if (fileKindForOpen(path) == FileKind::Survey) {
+        if (o.sheetGiven && o.sheet != 1) {
+            std::fprintf(stderr, "kestrova-cli: %s: a survey file holds one sheet\n", path.c_str());
+            return std::nullopt;
+        }
+        auto r = readSurveyFile(path);
+        if (!r) {
+            std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
+            return std::nullopt;
+        }
+        return *r.value;
+    }
+    auto r = readSheetSetFile(path);
+    if (!r) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
+        return std::nullopt;
+    }
+    return (*r.value)[static_cast<std::size_t>(o.sheet - 1)];
+}
+
+void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResult>& r) {
+    cli::JsonWriter w;
+    w.beginObject();
+    w.integer("rowCount", sheet.rowCount);
+    w.boolean("computed", r.has_value());
+    if (r) {
+        ResultTexts t = resultTexts(*r);
+        w.number("closingError", r->closingError);
+        w.integer("precision", r->precision);
+        w.number("closureX", r->closureX);
+        w.number("closureY", r->closureY);
+        w.number("totalLength", r->totalLength);
+        w.number("areaSumA", r->areaSumA);
+        w.number("areaSumB", r->areaSumB);
+        w.number("area", r->area);
+        w.string("areaText", t.area);
+        w.string("precisionText", t.precision);
+        w.string("closureXText", t.closureX);
+        w.string("closureYText", t.closureY);
+        w.beginArray("points");
+        for (int k = 0; k <= sheet.rowCount; ++k) {
+            w.beginObject();
+            w.integer("k", k);
+            w.number("horizontalDistance", r->horizontalDistance[k]);
+            w.number("heightDifference", r->heightDifference[k]);
+            w.number("departure", r->departure[k]);
+            w.number("latitude", r->latitude[k]);
+            w.number("x", r->x[k]);
+            w.number("y", r->y[k]);
+            w.number("sideLength", r->sideLength[k]);
+            w.number("cumulativeLength", r->cumulativeLength[k]);
+            w.number("adjustedX", r->adjustedX[k]);
+            w.number("adjustedY", r->adjustedY[k]);
+            w.number("pictureX", r->pictureX[k]);
+            w.number("pictureY", r->pictureY[k]);
+            w.number("adjustedPictureX", r->adjustedPictureX[k]);
+            w.number("adjustedPictureY", r->adjustedPictureY[k]);
+            w.endObject();
+        }
+        w.endArray();
+    }
+    w.endObject();
+    std::printf("%s\n", w.text().c_str());
+}
+
+void printComputeTable(const SurveySheet& sheet, const std::optional<TraverseResult>& r) {
+    std::printf("legs (grid lines): %d\n", sheet.rowCount);
+    if (!r) {
+        std::printf("not computed: every slope distance is 0\n");
+        return;
+    }
+    ResultTexts t = resultTexts(*r);
+    std::printf("area (ha)      %s\n", t.area.c_str());
+    std::printf("precision      %s%s\n", t.precision.c_str(), t.precisionLow ? "  (low)" : "");
+    std::printf("X error (m)    %s\n", t.closureX.c_str());
+    std::printf("Y error (m)    %s\n", t.closureY.c_str());
+    std::printf("closing error  %s m over %s m\n", formatFixed(r->closingError, 3).c_str(),
+                formatFixed(r->totalLength, 3).c_str());
+    std::printf("\n%5s %9s %9s %9s %12s %12s %12s %12s\n", "point", "azimuth", "vert", "slope",
+                "x (E)", "-y (N)", "adj x", "adj -y");
+    for (int k = 0; k <= sheet.rowCount; ++k) {
+        const SurveyRow& row = sheet.rows[k];
+        std::string from = sheet.isRadial(k) && k > 0 ? " <" + std::to_string(row.fromPoint) : "";
+        std::printf("%5d %9s %9s %9s %12s %12s %12s %12s%s\n", k,
+                    formatFixed(row.azimuth, 1).c_str(), formatFixed(row.verticalAngle, 1).c_str(),
+                    formatFixed(row.slopeDistance, 2).c_str(), formatFixed(r->x[k], 3).c_str(),
+                    formatFixed(-r->y[k], 3).c_str(), formatFixed(r->adjustedX[k], 3).c_str(),
+                    formatFixed(-r->adjustedY[k], 3).c_str(), from.c_str());
+    }
+}
+
+int runCompute(const Options& o) {
+    if (o.files.size() != 1) return usage();
+    auto sheet = loadSheet(o.files[0], o);
+    if (!sheet) return kExitBadInput;
+    auto r = computeTraverse(*sheet);
+    if (o.json)
+        printComputeJson(*sheet, r);
+    else
+        printComputeTable(*sheet, r);
+    return 0;
+}
+
+int runStats(const Options& o) {
+    if (o.files.size() != 1) return usage();
+    auto sheet = loadSheet(o.files[0], o);
+    if (!sheet) return kExitBadInput;
+    // An uncomputed sheet has the figures of a blank result.
+    TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
+    SurveyStatistics stats = computeStatistics(*sheet, result);
+    auto table = statisticsTable(stats, result);
+    if (o.json) {
+        cli::JsonWriter w;
+        w.beginObject();
+        for (const auto& [label, value] : table) w.string(label, value);
+        w.endObject();
+        std::printf("%s\n", w.text().c_str());
+    } else {
+        for (const auto& [label, value] : table) std::printf("%s\t%s\n", label.c_str(), value.c_str());
+    }
+    return 0;
+}
+
+int runExportText(const Options& o) {
+    if (o.files.size() != 2) return usage();
+    auto sheet = loadSheet(o.files[0], o);
+    if (!sheet) return kExitBadInput;
+    if (!writeTextExport(o.files[1], *sheet)) {
+        std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.files[1].c_str());
+        return kExitBadInput;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) return usage();
+    if (o.command == "compute") return runCompute(o);
+    if (o.command == "stats") return runStats(o);
+    if (o.command == "export-text") return runExportText(o);
+    return usage();
+}
