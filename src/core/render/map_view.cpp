@@ -1,0 +1,257 @@
+#include "render/map_view.h"
+
+#include <cmath>
+#include <vector>
+
+#include "survey/numbers.h"
+#include "survey/zoom.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kOriginRingExtra = 50.0;
+
+Colour slotColour(const SysTable& sys, int slot) {
+    return static_cast<Colour>(sys.integer(slot)) & 0x00FFFFFFu;
+}
+
+PenStyle penStyleFor(LineStyle style) {
+    switch (style) {
+        case LineStyle::Solid:
+            return PenStyle::Solid;
+        case LineStyle::Dash:
+            return PenStyle::Dash;
+        case LineStyle::Dot:
+            return PenStyle::Dot;
+        case LineStyle::DashDot:
+            return PenStyle::DashDot;
+        case LineStyle::DashDotDot:
+            return PenStyle::DashDotDot;
+        case LineStyle::None:
+            break;
+    }
+    return PenStyle::Invisible;
+}
+
+// Sets colour and fill together, and only when they change, so that a run of
+// markers in the line colour costs one state change.
+class MarkerPainter {
+  public:
+    explicit MarkerPainter(DrawSurface& surface) : s_(surface) { s_.setPen(PenStyle::Solid, 1); }
+    void circle(MapPoint p, double radius, Colour colour, bool filled) {
+        if (!set_ || colour_ != colour || filled_ != filled) {
+            s_.setForeColour(colour);
+            s_.setFill(filled ? FillStyle::Solid : FillStyle::Transparent, colour);
+            set_ = true;
+            colour_ = colour;
+            filled_ = filled;
+        }
+        s_.circle(p.x, p.y, radius);
+    }
+
+  private:
+    DrawSurface& s_;
+    bool set_ = false;
+    Colour colour_ = 0;
+    bool filled_ = false;
+};
+
+// Markers of points 0 .. n - 1 and the ring around point 0. A point lying exactly on
+// the next one is left out (the open last line repeats the last point); the
+// adjusted map marks its start point even so.
+void drawMarkers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout& layout,
+                 int cursorLine, bool redRing) {
+    const std::string marker = sheet.sys.text(1);
+    const double r = markerRadius(marker);
+    const auto& pts = layout.points;
+    if (r == 0.0 || pts.empty()) return;
+    const Colour line = slotColour(sheet.sys, 3);
+    const bool dot = marker == "点";
+    MarkerPainter painter(surface);
+    const std::size_t n = pts.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        bool keepStart = layout.view == MapView::Adjusted && k == 0;
+        if (pts[k] == pts[k + 1] && !keepStart) continue;
+        bool current = static_cast<long long>(k) == static_cast<long long>(cursorLine) - 1;
+        painter.circle(pts[k], r, current ? kCurrentPointColour : line, dot);
+    }
+    if (sheet.rowCount >= 2)
+        painter.circle(pts[0], r + kOriginRingExtra, redRing ? kCurrentPointColour : line, false);
+}
+
+struct PlacedNumber {
+    std::string text;
+    MapPoint topLeft;
+};
+
+// Points whose number is written: every interval-th point from 1, none of the last
+// two (the last real point and the open line).
+std::vector<int> numberedPoints(double interval, int n) {
+    std::vector<int> points;
+    double counter = 0.0;
+    for (int j = 0; j <= n - 2; ++j) {
+        if (counter == interval) points.push_back(j);
+        counter += 1.0;
+        if (counter > interval) counter = 1.0;
+    }
+    return points;
+}
+
+void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout& layout) {
+    const SysTable& sys = sheet.sys;
+    if (sys.number(4) == 0.0 || layout.points.empty()) return;
+    const int n = static_cast<int>(layout.points.size()) - 1;
+    const std::vector<int> points = numberedPoints(sys.number(5), n);
+    if (points.empty()) return;
+
+    surface.setFont(numberMeasureFont());
+    std::vector<PlacedNumber> placed;
+    placed.reserve(points.size());
+    for (int j : points) {
+        auto i = static_cast<std::size_t>(j);
+        std::string text = std::to_string(j);
+        double w = surface.textWidth(text);
+        double h = surface.textHeight(text);
+        double theta = numberAngle(sheet.rows[i].azimuth, sheet.rows[i + 1].azimuth);
+        MapPoint c = numberCentre(layout.points[i], theta);
+        placed.push_back({std::move(text), {c.x - w / 2.0, c.y - h / 2.0}});
+    }
+
+    FontStyleFlags style = fontStyleFromName(sys.text(7));
+    surface.setFont(FontSpec{sys.text(6), sys.number(8), style.bold, style.italic});
+    surface.setForeColour(slotColour(sys, 9));
+    for (const PlacedNumber& p : placed) {
+        surface.moveTo(p.topLeft.x, p.topLeft.y);
+        surface.printText(p.text);
+    }
+}
+
+}  // namespace
+
+FontSpec numberMeasureFont() { return FontSpec{"ＭＳ ゴシック", 9.0, false, false}; }
+
+double markerRadius(const std::string& name) {
+    if (name == "点") return 20.0;
+    if (name == "小丸") return 50.0;
+    if (name == "中丸") return 100.0;
+    if (name == "大丸") return 150.0;
+    return 0.0;
+}
+
+double numberAngle(double legAzimuth, double nextLegAzimuth) {
+    const double back = legAzimuth < 180.0 ? legAzimuth + 180.0 : legAzimuth - 180.0;
+    const double d = std::fabs(back - nextLegAzimuth);
+    const double half = d > 180.0 ? d / 2.0 : (360.0 - d) / 2.0;
+    double c1 = nextLegAzimuth + half;
+    if (c1 > 360.0) c1 -= 360.0;
+    double c2 = back - half;
+    if (c2 < 0.0) c2 += 360.0;
+    return c1 == c2 ? c1 : back + half;
+}
+
+MapPoint numberCentre(MapPoint point, double theta) {
+    const double rad = theta * kPi / 180.0;
+    return {point.x + kNumberDistance * std::sin(rad), point.y - kNumberDistance * std::cos(rad)};
+}
+
+MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
+                      const MapRequest& request) {
+    const bool closure = request.view == MapView::Closure;
+    MapDrawResult out;
+    out.zoom = closure ? kClosureZoom : request.zoom;
+    out.mapTooLarge = sheet.view.mapTooLarge != 0;
+
+    auto blankPicture = [&] {
+        out.layout = blankMapLayout();
+        out.layout.view = request.view;
+        out.layout.zoom = out.zoom;
+        picture.setSize(out.layout.pictureWidth, out.layout.pictureHeight);
+        picture.clear();
+    };
+
+    if (!closure && out.mapTooLarge) {
+        blankPicture();
+        out.drawRetry = true;
+        out.drawFailed = true;
+        return out;
+    }
+    if (isEmptySheet(sheet)) {
+        blankPicture();
+        return out;
+    }
+
+    MapLayout layout = layoutMap(request.view, result, sheet.rowCount, request.zoom,
+                                 mapCalibration(sheet.sys), request.frame);
+    if (!layout.pictureFits) {
+        blankPicture();
+        out.drawFailed = true;
+        if (closure) return out;  // drawn at a fixed zoom: nothing to lower
+        const double lower = zoomOut(request.zoom);
+        if (lower < request.zoom) {
+            out.zoom = lower;
+            out.drawRetry = true;
+        } else {
+            out.mapTooLarge = true;
+        }
+        return out;
+    }
+
+    picture.setSize(layout.pictureWidth, layout.pictureHeight);
+    picture.clear();
+    const SysTable& sys = sheet.sys;
+    picture.setPen(penStyleFor(lineStyleFromName(sys.text(0))), 1);
+    picture.setForeColour(slotColour(sys, 3));
+    const auto& pts = layout.points;
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k)
+        picture.line(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y);
+
+    // The measured view leaves the red ring to the marking that follows every draw.
+    drawMarkers(picture, sheet, layout, request.cursorLine,
+                request.view != MapView::Measured && request.cursorLine == 1);
+    if (request.view != MapView::Measured) PointNavi(picture, sheet, layout, request.cursorLine);
+    drawNumbers(picture, sheet, layout);
+
+    out.layout = std::move(layout);
+    out.blank = false;
+    return out;
+}
+
+MapDrawResult ZumenHyouji(DrawSurface& picture, const SurveySheet& sheet,
+                          const TraverseResult& result, double zoom, int cursorLine,
+                          FrameSize frame) {
+    return drawMap(picture, sheet, result, {MapView::Measured, zoom, cursorLine, frame});
+}
+
+MapDrawResult syuuseizu(DrawSurface& picture, const SurveySheet& sheet,
+                        const TraverseResult& result, double zoom, int cursorLine,
+                        FrameSize frame) {
+    return drawMap(picture, sheet, result, {MapView::Adjusted, zoom, cursorLine, frame});
+}
+
+MapDrawResult zerokaku(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
+                       int cursorLine, FrameSize frame) {
+    return drawMap(picture, sheet, result, {MapView::Closure, kClosureZoom, cursorLine, frame});
+}
+
+MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
+                                  const TraverseResult& result, MapRequest request) {
+    // Ends: every retry comes with a strictly lower zoom, and at 5 % the draw raises
+    // mapTooLarge instead of asking again.
+    MapDrawResult out = drawMap(picture, sheet, result, request);
+    while (out.drawRetry && !out.mapTooLarge) {
+        request.zoom = out.zoom;
+        out = drawMap(picture, sheet, result, request);
+    }
+    out.drawRetry = false;
+    out.drawFailed = false;
+    return out;
+}
+
+void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
+               int cursorLine) {
+    if (isEmptySheet(sheet) || layout.points.empty()) return;
+    drawMarkers(picture, sheet, layout, cursorLine, cursorLine == 1);
+}
+
+}  // namespace kestrova
