@@ -1,0 +1,215 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "entry/survey_grid.h"
+#include "mapview/map_panel.h"
+#include "render/font_mapping.h"
+#include "render/recording_surface.h"
+#include "shell/main_window.h"
+#include "survey/sys_table.h"
+
+using namespace kestrova;
+using namespace kestrova::app;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        QTemporaryDir dir;
+        ScriptedMessageService messages;
+        AppContext context;
+        std::unique_ptr<MainWindow> window;
+
+        explicit Fixture(bool liveUpdate = false) {
+            context.messages = &messages;
+            context.programFolder = dir.path().toStdString() + "/";
+            context.writeSettingsFiles = false;
+            context.placement.fill("");
+            for (int i = 0; i < 15; ++i) context.placement[i] = "0";
+            auto seed = [&](SysTable& t) {
+                applyProgramDefaults(t, context.programFolder);
+                applySheetDefaults(t);
+                t.setNumber(45, liveUpdate ? 1 : 0);
+            };
+            seed(context.workspace.working.sys);
+            for (auto& s : context.workspace.stored) seed(s.sys);
+            window = std::make_unique<MainWindow>(context);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }
+        SurveyGrid* grid() { return window->grid(); }
+        QLineEdit* box() { return window->entryBox(); }
+        void type(const QString& text) {
+            box()->setText(text);
+            QTest::keyClick(box(), Qt::Key_Return);
+        }
+        QString result(int i) { return window->resultLabel(i)->text(); }
+        QString resultColour(int i) { return window->resultLabel(i)->styleSheet(); }
+    };
+
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void workedExampleOnBlankSheet() {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
+        QCOMPARE(f.grid()->lineCount(), 2);
+        QCOMPARE(f.grid()->cellText(1, 0), QStringLiteral("0"));
+        QCOMPARE(f.grid()->cellText(1, 1), QStringLiteral("1"));
+        f.type("123.45");
+        f.type("5");
+        f.type("20.456");
+        QCOMPARE(f.grid()->cellText(1, 2), QStringLiteral("123.5"));
+        QCOMPARE(f.grid()->cellText(1, 3), QStringLiteral("5.0"));
+        QCOMPARE(f.grid()->cellText(1, 4), QStringLiteral("20.46"));
+        QCOMPARE(f.grid()->lineCount(), 3);
+        QCOMPARE(f.grid()->cellText(2, 0), QStringLiteral("1"));
+        QCOMPARE(f.grid()->cellText(2, 1), QStringLiteral("2"));
+        QCOMPARE(f.context.workspace.working.rowCount, 2);
+        QCOMPARE(f.grid()->current(), (GridCell{2, kColAzimuth}));
+        QCOMPARE(f.box()->text(), QString());
+        // Current cell colours: the new cell blue, the old one back to white.
+        auto* cur = f.grid()->item(1, 2);
+        QCOMPARE(cur->background().color(), QColor(49, 106, 197));
+        QCOMPARE(cur->foreground().color(), QColor(Qt::white));
+        QCOMPARE(f.grid()->item(0, 4)->background().color(), QColor(Qt::white));
+    }
+
+    void rejectedValuesLeaveTheCell() {
+        Fixture f;
+        f.type("400");
+        QCOMPARE(f.grid()->current(), (GridCell{1, kColAzimuth}));
+        QCOMPARE(f.box()->text(), QString());
+        QCOMPARE(f.box()->selectedText(), f.box()->text());
+        f.type("360.04");
+        QCOMPARE(f.grid()->cellText(1, 2), QStringLiteral("0.0"));
+        f.type("89.96");
+        QCOMPARE(f.grid()->current(), (GridCell{1, kColVertical}));
+        QCOMPARE(f.grid()->cellText(1, 3), QString());
+        f.type("-90.04");
+        QCOMPARE(f.grid()->cellText(1, 3), QStringLiteral("-90.0"));
+        f.type("-1");
+        QCOMPARE(f.grid()->current(), (GridCell{1, kColSlope}));
+        QVERIFY(f.messages.shown().empty());
+    }
+
+    void liveUpdateRefreshesResultsOnlyWhenOn() {
+        for (bool live : {false, true}) {
+            Fixture f(live);
+            for (const char* v : {"90", "0", "10"}) f.type(v);
+            QCOMPARE(f.result(1), live ? QStringLiteral("1/ 1") : QStringLiteral("1/ 300"));
+            // Entry never warns about precision, even with the notice on.
+            QVERIFY(f.messages.shown().empty());
+            QVERIFY(f.context.workspace.dirty == (live ? 0 : 1));
+        }
+    }
+
+    void resultBoxesOfTheExamples() {
+        Fixture f;
+        // One leg east: 1/ 1 in red and the warning from the draw button.
+        for (const char* v : {"90", "0", "10"}) f.type(v);
+        f.window->seizu();
+        QCOMPARE(f.result(0), QStringLiteral("0.0000"));
+        QCOMPARE(f.result(1), QStringLiteral("1/ 1"));
+        QCOMPARE(f.result(2), QStringLiteral("10.000"));
+        QCOMPARE(f.result(3), QStringLiteral("0.000"));
+        QVERIFY(f.resultColour(1).contains("#ff0000"));
+        QVERIFY(f.resultColour(0).contains("#0046d5"));
+        QCOMPARE(int(f.messages.shown().size()), 1);
+        QCOMPARE(f.messages.shown()[0].text,
+                 QStringLiteral("測量の精度が 1/300 を超えていません。再測量してください。"));
+        QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("再測量"));
+
+        Fixture sq;
+        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
+            sq.type(v);
+        sq.window->seizu();
+        QCOMPARE(sq.result(0), QStringLiteral("1.0000"));
+        QCOMPARE(sq.result(1), QStringLiteral("1/ 300"));
+        QVERIFY(sq.resultColour(1).contains("#0046d5"));
+        QVERIFY(sq.messages.shown().empty());
+    }
+
+    void mapPointsLandWhereTheTraversePutsThem() {
+        Fixture f;
+        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
+            f.type(v);
+        f.window->seizu();
+        const auto& ops = f.window->mapPanel()->canvas()->picture().ops();
+        // Point 1 at (500 + 1000, 500 + 1000); point 2 100 m east: 5710 twips further.
+        auto hasCircleAt = [&](double x, double y) {
+            for (const DrawOp& op : ops)
+                if (auto* c = std::get_if<draw_op::Circle>(&op))
+                    if (std::abs(c->x - x) < 0.01 && std::abs(c->y - y) < 0.01) return true;
+            return false;
+        };
+        QVERIFY(hasCircleAt(1500, 1500));
+        QVERIFY(hasCircleAt(1500 + 5710, 1500));
+        QVERIFY(hasCircleAt(1500, 1500 + 5710));
+        // Zoom in by a click on the map doubles nothing but steps to 110 %.
+        QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("110%"));
+        QCOMPARE(f.window->zoomSlider()->value(), 110);
+        const auto& zoomed = f.window->mapPanel()->canvas()->picture().ops();
+        bool found = false;
+        for (const DrawOp& op : zoomed)
+            if (auto* c = std::get_if<draw_op::Circle>(&op))
+                found = found || (std::abs(c->x - (500 + 1.1 * 6710)) < 0.01 &&
+                                  std::abs(c->y - (500 + 1.1 * 1000)) < 0.01);
+        QVERIFY(found);
+        QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("100%"));
+        QVERIFY(f.messages.shown().empty());
+    }
+
+    void closureViewDrawsAtFivefold() {
+        Fixture f;
+        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "99"})
+            f.type(v);
+        f.messages.answerNext(MessageAnswer::Ok);
+        f.window->viewOption(3)->click();
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
+        QCOMPARE(f.window->zoomSlider()->value(), 500);
+        QVERIFY(!f.window->zoomSlider()->isEnabled());
+        f.window->viewOption(1)->click();
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("100%"));
+    }
+
+    void closeAsksOnlyWithData() {
+        {
+            Fixture f;
+            QVERIFY(f.window->close());
+            QVERIFY(f.messages.shown().empty());
+        }
+        Fixture f;
+        for (const char* v : {"90", "0", "10"}) f.type(v);
+        f.messages.answerNext(MessageAnswer::No);
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.messages.shown().back().text, QStringLiteral("Kestrova を終了します。よろしいですか？"));
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("終了"));
+        QVERIFY(f.window->isVisible());
+        f.messages.answerNext(MessageAnswer::Yes);
+        QVERIFY(f.window->close());
+    }
+
+    void commandLineOpensASurveyFile() {
+        Fixture f;
+        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes"));
+        QCOMPARE(f.result(0), QStringLiteral("1.0000"));
+        QCOMPARE(f.grid()->lineCount(), 6);
+        QVERIFY(f.window->windowTitle().endsWith("square.kes]"));
+        Fixture bad;
+        bad.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/legs501.kes"));
+        QCOMPARE(bad.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
+        QCOMPARE(bad.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
+        QCOMPARE(bad.grid()->lineCount(), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
