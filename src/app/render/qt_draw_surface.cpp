@@ -1,0 +1,254 @@
+#include "render/qt_draw_surface.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineF>
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+#include "render/font_mapping.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+// A few pictures are enough: a planimeter background, a template's images.
+constexpr std::size_t kPictureCacheEntries = 4;
+
+struct CachedPicture {
+    QString path;
+    QDateTime modified;
+    qint64 bytes = 0;
+    QImage image;
+};
+
+std::list<CachedPicture>& pictureCache() {
+    static std::list<CachedPicture> cache;
+    return cache;
+}
+
+QImage loadPicture(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return {};
+    const QDateTime modified = info.lastModified();
+    const qint64 bytes = info.size();
+    auto& cache = pictureCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->path != path) continue;
+        if (it->modified == modified && it->bytes == bytes) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().image;
+        }
+        cache.erase(it);
+        break;
+    }
+    QImage image(path);
+    if (image.isNull()) return {};
+    cache.push_front({path, modified, bytes, image});
+    if (cache.size() > kPictureCacheEntries) cache.pop_back();
+    return image;
+}
+
+// The dash patterns of Windows' styled pens, in pen widths.
+QList<qreal> dashPattern(PenStyle style) {
+    switch (style) {
+        case PenStyle::Dash:
+            return {18, 6};
+        case PenStyle::Dot:
+            return {3, 3};
+        case PenStyle::DashDot:
+            return {9, 6, 3, 6};
+        case PenStyle::DashDotDot:
+            return {9, 3, 3, 3, 3, 3};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QtDrawSurface::QtDrawSurface(QPainter& painter, const QtDrawSurfaceOptions& options)
+    : painter_(&painter) {
+    init(options);
+}
+
+QtDrawSurface::QtDrawSurface(QPaintDevice& device, const QtDrawSurfaceOptions& options)
+    : ownPainter_(std::make_unique<QPainter>(&device)), painter_(ownPainter_.get()) {
+    init(options);
+}
+
+QtDrawSurface::~QtDrawSurface() {
+    if (!device_ || !painter_->isActive()) return;
+    painter_->restore();
+    if (ownPainter_) ownPainter_->end();
+}
+
+void QtDrawSurface::init(const QtDrawSurfaceOptions& options) {
+    scale_ = options.scale;
+    font_ = fontForSpec(FontSpec{}, scale_);
+    if (!painter_->isActive()) return;
+    device_ = painter_->device();
+    origin_ = options.originTwips;
+    kx_ = device_->logicalDpiX() / kTwipsPerInch * options.scale;
+    ky_ = device_->logicalDpiY() / kTwipsPerInch * options.scale;
+    const bool paper =
+        dynamic_cast<QPagedPaintDevice*>(device_) != nullptr ||
+        (painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Pdf);
+    if (options.penPixelTwips)
+        penPixel_ = *options.penPixelTwips * kx_;
+    else if (paper)
+        penPixel_ = kPdfPenPixelTwips * kx_;
+    else
+        penPixel_ = 1.0;
+    size_ = {device_->width() / kx_, device_->height() / ky_};
+    painter_->save();
+}
+
+QPointF QtDrawSurface::toDevice(double x, double y) const {
+    return {(x - origin_.x()) * kx_, (y - origin_.y()) * ky_};
+}
+
+void QtDrawSurface::clear() {
+    if (!device_) return;
+    // The whole device; the size and the caller's clip keep it in bounds.
+    painter_->save();
+    painter_->resetTransform();
+    painter_->fillRect(QRect(0, 0, device_->width(), device_->height()), Qt::white);
+    painter_->restore();
+    sentPen_.reset();
+}
+
+void QtDrawSurface::setSize(double widthTwips, double heightTwips) {
+    size_ = {widthTwips, heightTwips};
+    if (!device_) return;
+    // Back to the caller's clip, then narrow it to the new size.
+    painter_->restore();
+    painter_->save();
+    painter_->setClipRect(QRectF(toDevice(0, 0), toDevice(widthTwips, heightTwips)),
+                          Qt::IntersectClip);
+    sentPen_.reset();
+}
+
+void QtDrawSurface::setForeColour(Colour colour) { fore_ = colour; }
+
+void QtDrawSurface::setPen(PenStyle style, int widthPixels) {
+    penStyle_ = style;
+    penWidth_ = std::max(1, widthPixels);
+}
+
+void QtDrawSurface::setFill(FillStyle style, Colour colour) {
+    fillStyle_ = style;
+    fillColour_ = colour;
+}
+
+void QtDrawSurface::setFont(const FontSpec& font) {
+    font_ = fontForSpec(font, scale_);
+    metrics_.reset();
+}
+
+QPen QtDrawSurface::makePen() const {
+    if (penStyle_ == PenStyle::Invisible) return QPen(Qt::NoPen);
+    QPen pen(toQColor(fore_), penWidth_ * penPixel_);
+    pen.setCosmetic(false);
+    const QList<qreal> dashes = dashPattern(penStyle_);
+    if (dashes.isEmpty()) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    } else {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        pen.setDashPattern(dashes);
+    }
+    return pen;
+}
+
+void QtDrawSurface::applyPen(const QPen& pen) {
+    if (sentPen_ && *sentPen_ == pen) return;
+    // QPainter drops a pen equal to its current one, and the PDF engine then never
+    // writes it: a first line in the painter's initial pen came out as a hairline.
+    if (!sentPen_ && painter_->pen() == pen)
+        painter_->setPen(pen.style() == Qt::NoPen ? QPen(Qt::black) : QPen(Qt::NoPen));
+    painter_->setPen(pen);
+    sentPen_ = pen;
+}
+
+void QtDrawSurface::line(double x1, double y1, double x2, double y2) {
+    if (!device_ || penStyle_ == PenStyle::Invisible) return;
+    applyPen(makePen());
+    painter_->drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
+}
+
+void QtDrawSurface::box(double x1, double y1, double x2, double y2, bool filled) {
+    if (!device_) return;
+    const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
+    if (filled) painter_->fillRect(r, toQColor(fore_));
+    if (penStyle_ == PenStyle::Invisible) return;
+    applyPen(makePen());
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(r);
+}
+
+void QtDrawSurface::circle(double x, double y, double radius) {
+    if (!device_) return;
+    const bool fill = fillStyle_ == FillStyle::Solid;
+    if (!fill && penStyle_ == PenStyle::Invisible) return;
+    applyPen(makePen());
+    painter_->setBrush(fill ? QBrush(toQColor(fillColour_)) : QBrush(Qt::NoBrush));
+    const double r = std::fabs(radius);
+    painter_->drawEllipse(toDevice(x, y), r * kx_, r * ky_);
+}
+
+void QtDrawSurface::moveTo(double x, double y) { current_ = {x, y}; }
+
+void QtDrawSurface::printText(const std::string& text) {
+    if (!device_ || text.empty()) return;
+    applyPen(QPen(toQColor(fore_)));
+    painter_->setFont(font_);
+    const QPointF at = toDevice(current_.x(), current_.y());
+    painter_->drawText(QPointF(at.x(), at.y() + metrics().ascent()), QString::fromStdString(text));
+}
+
+const QFontMetricsF& QtDrawSurface::metrics() {
+    if (!metrics_) metrics_.emplace(font_, device_);
+    return *metrics_;
+}
+
+double QtDrawSurface::textWidth(const std::string& text) {
+    if (!device_) return 0.0;
+    return metrics().horizontalAdvance(QString::fromStdString(text)) / kx_;
+}
+
+double QtDrawSurface::textHeight(const std::string&) {
+    if (!device_) return 0.0;
+    return metrics().height() / ky_;
+}
+
+void QtDrawSurface::paintPicture(const std::string& imagePath, double x, double y, double w,
+                                 double h) {
+    if (!device_) return;
+    const QImage image = loadPicture(QString::fromStdString(imagePath));
+    if (image.isNull()) return;
+    painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)).normalized(), image);
+}
+
+void QtDrawSurface::endPage() {
+    if (auto* paged = dynamic_cast<QPagedPaintDevice*>(device_)) {
+        paged->newPage();
+        sentPen_.reset();
+    }
+}
+
+void QtDrawSurface::dropPictureCache() { pictureCache().clear(); }
+
+}  // namespace kestrova
