@@ -209,6 +209,34 @@ private slots:
         QCOMPARE(bad.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
         QCOMPARE(bad.grid()->lineCount(), 2);
     }
+
+    // The map keeps a display list, not a bitmap: zooming a 1 km plot to 500 %
+    // (some 19,000 pixels square) must not grow the program by a picture's worth.
+    void zoomKeepsMemoryFlat() {
+        Fixture f;
+        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
+        QCOMPARE(f.context.workspace.working.rowCount, 500);
+        QVERIFY(f.messages.shown().empty());
+        f.window->mapPanel()->canvas()->repaint();
+        long at100 = residentKiB();
+        f.window->zoomSlider()->setValue(500);
+        emit f.window->zoomSlider()->sliderReleased();
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
+        f.window->mapPanel()->canvas()->repaint();
+        long at500 = residentKiB();
+        qInfo("resident memory with a 500-leg sheet: %ld KiB at 100 %%, %ld KiB at 500 %%", at100,
+              at500);
+        QVERIFY2(at500 - at100 < 64 * 1024, "zooming grew the program by more than 64 MiB");
+    }
+
+private:
+    static long residentKiB() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+        return 0;
+    }
 };
 
 QTEST_MAIN(MainWindowTest)
