@@ -74,25 +74,39 @@ int drawingOps(const RecordingSurface& s) {
     return n;
 }
 
-// Stroke widths in points of the paths on each page of a PDF, read from poppler's SVG.
-QList<QList<double>> pdfStrokeWidths(const QString& pdf, const QString& svg) {
+struct Stroke {
+    double width = 0;      // points
+    QList<double> dashes;  // points
+};
+
+// The stroked paths on each page of a PDF, read from poppler's SVG.
+QList<QList<Stroke>> pdfStrokes(const QString& pdf, const QString& svg) {
     QProcess p;
     p.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pdf, svg});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     QFile f(svg);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(f.readAll());
-    QList<QList<double>> pages;
     const QRegularExpression path(QStringLiteral(
-        R"(<path style="[^"]*stroke-width:([0-9.]+);[^"]*" d="[^"]*"(?: transform="matrix\(([0-9.e-]+),)?)"));
+        R"re(<path style="([^"]*stroke-width[^"]*)" d="[^"]*"(?: transform="matrix\(([0-9.e-]+),)?)re"));
+    const QRegularExpression width(QStringLiteral(R"(stroke-width:([0-9.]+))"));
+    const QRegularExpression dashes(QStringLiteral(R"(stroke-dasharray:([0-9.,]+))"));
+    QList<QList<Stroke>> pages;
     for (const QString& page : text.split(QStringLiteral("<page>")).mid(1)) {
-        QList<double> widths;
+        QList<Stroke> strokes;
         for (auto it = path.globalMatch(page); it.hasNext();) {
             const auto m = it.next();
+            const QString style = m.captured(1);
             const double scale = m.captured(2).isEmpty() ? 1.0 : m.captured(2).toDouble();
-            widths << m.captured(1).toDouble() * scale;
+            Stroke stroke;
+            stroke.width = width.match(style).captured(1).toDouble() * scale;
+            const auto d = dashes.match(style);
+            if (d.hasMatch())
+                for (const QString& v : d.captured(1).split(QLatin1Char(',')))
+                    stroke.dashes << v.toDouble() * scale;
+            strokes << stroke;
         }
-        pages << widths;
+        pages << strokes;
     }
     return pages;
 }
@@ -459,6 +473,8 @@ private slots:
                 s.line(1000, 1000, 5000, 1000);
                 s.setPen(PenStyle::Solid, 3);
                 s.line(1000, 2000, 5000, 2000);
+                s.setPen(PenStyle::Dash, 1);
+                s.line(1000, 2500, 5000, 2500);
                 s.setFont(FontSpec{"ＭＳ Ｐ明朝", 12.0, false, false});
                 s.moveTo(1000, 3000);
                 s.printText("野帳 施業図");
@@ -471,14 +487,20 @@ private slots:
             again.setPen(PenStyle::Solid, 3);
             again.line(1000, 4000, 5000, 4000);
         }
-        const auto pages = pdfStrokeWidths(pdf, dir.filePath(QStringLiteral("page.svg")));
+        const auto pages = pdfStrokes(pdf, dir.filePath(QStringLiteral("page.svg")));
         QCOMPARE(pages.size(), 2);
-        QCOMPARE(pages[0].size(), 2);
-        QCOMPARE(pages[0][0], 0.12);
-        QCOMPARE(pages[0][1], 0.36);
+        QCOMPARE(pages[0].size(), 3);
+        QCOMPARE(pages[0][0].width, 0.12);
+        QCOMPARE(pages[0][1].width, 0.36);
+        QVERIFY(pages[0][0].dashes.isEmpty() && pages[0][1].dashes.isEmpty());
+        // The dash pattern is counted in printer pixels too: 18 and 6 of them.
+        QCOMPARE(pages[0][2].width, 0.12);
+        QCOMPARE(pages[0][2].dashes.size(), 2);
+        QCOMPARE(pages[0][2].dashes[0], 2.16);
+        QCOMPARE(pages[0][2].dashes[1], 0.72);
         QCOMPARE(pages[1].size(), 2);
-        QCOMPARE(pages[1][0], 0.12);
-        QCOMPARE(pages[1][1], 0.36);
+        QCOMPARE(pages[1][0].width, 0.12);
+        QCOMPARE(pages[1][1].width, 0.36);
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"),
