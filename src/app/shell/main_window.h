@@ -84,6 +84,7 @@ private:
     void onSliderReleased();
     void onZoom100();
     void onScroll();
+    bool computeAndDraw();
     void drawSelectedView();
     void markCurrentPoint();
     void markAndCentre(bool centreFirst);

@@ -118,20 +118,28 @@ void MainWindow::markAndCentre(bool centreFirst) {
     }
 }
 
-void MainWindow::rekeisan() {
-    ws_.dirty = 0;
+// The part the recompute and the draw command share: a cleared picture, the
+// traverse, the result boxes and the selected view. False when nothing is measured.
+bool MainWindow::computeAndDraw() {
     map_->clearPicture();
     lastLayout_ = blankMapLayout();
     overlayStart_ = map_->canvas()->picture().ops().size();
     if (ws_.working.view.viewMode == 3) ws_.working.view.zoom = ws_.closureZoom;
     auto result = computeTraverse(ws_.working);
-    if (!result) return;
+    if (!result) return false;
+    ws_.dirty = 0;
     ws_.result = *result;
     refreshResultBoxes();
     int mode = selectedViewMode();
     ws_.working.view.viewMode = mode;
     if (mode == 3) ws_.closureZoom = ws_.working.view.zoom;
     drawSelectedView();
+    return true;
+}
+
+void MainWindow::rekeisan() {
+    ws_.dirty = 0;
+    if (!computeAndDraw()) return;
     markAndCentre(false);
     if (ws_.handoffPending != 1) text1_->setFocus();
     warnPrecisionIfDue();
@@ -140,22 +148,10 @@ void MainWindow::rekeisan() {
 void MainWindow::seizu() {
     slider_->setEnabled(!isWorkingEmpty() && selectedViewMode() != 3);
     map_->setBarValues(0, 0);
-    map_->clearPicture();
-    lastLayout_ = blankMapLayout();
-    overlayStart_ = map_->canvas()->picture().ops().size();
-    if (ws_.working.view.viewMode == 3) ws_.working.view.zoom = ws_.closureZoom;
-    auto result = computeTraverse(ws_.working);
-    if (!result) {
+    if (!computeAndDraw()) {
         text1_->setFocus();
         return;
     }
-    ws_.dirty = 0;
-    ws_.result = *result;
-    refreshResultBoxes();
-    int mode = selectedViewMode();
-    ws_.working.view.viewMode = mode;
-    if (mode == 3) ws_.closureZoom = ws_.working.view.zoom;
-    drawSelectedView();
     markAndCentre(true);
     text1_->setFocus();
     if (warnPrecisionIfDue()) text1_->setFocus();
