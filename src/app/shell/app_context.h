@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/placement_file.h"
+#include "shell/file_dialog_service.h"
 #include "shell/message_service.h"
 #include "survey/workspace.h"
 
@@ -15,6 +16,7 @@ struct AppContext {
     std::string programFolder;
     WindowPlacement placement{};
     MessageService* messages = nullptr;
+    FileDialogService* fileDialogs = nullptr;
     bool writeSettingsFiles = true;  // tests may run without touching the folder
 };
 

@@ -1,0 +1,49 @@
+#include "shell/file_dialog_service.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace kestrova::app {
+
+QString qtFilterFrom(const QString& programFilter) {
+    const QStringList parts = programFilter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        QString pattern = parts[i + 1];
+        // Qt reads the patterns from the parentheses; make sure they are there.
+        if (!name.contains(pattern)) name += QStringLiteral(" (%1)").arg(pattern);
+        filters << name;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+QString startPath(const FileDialogRequest& r) {
+    if (r.fileName.isEmpty()) return r.folder;
+    return QDir(r.folder).filePath(r.fileName);
+}
+}  // namespace
+
+QString QtFileDialogService::openFile(QWidget* parent, const FileDialogRequest& r) {
+    return QFileDialog::getOpenFileName(parent, r.title, startPath(r), qtFilterFrom(r.filter));
+}
+
+QString QtFileDialogService::saveFile(QWidget* parent, const FileDialogRequest& r) {
+    return QFileDialog::getSaveFileName(parent, r.title, startPath(r), qtFilterFrom(r.filter),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString ScriptedFileDialogService::next(const FileDialogRequest& request) {
+    requests_.push_back(request);
+    if (script_.empty()) return {};
+    QString path = script_.front();
+    script_.pop_front();
+    return path;
+}
+
+QString ScriptedFileDialogService::openFile(QWidget*, const FileDialogRequest& r) { return next(r); }
+QString ScriptedFileDialogService::saveFile(QWidget*, const FileDialogRequest& r) { return next(r); }
+
+}  // namespace kestrova::app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace kestrova::app {
+
+// A file dialog request: title, filter in the program's "name|pattern|" form,
+// starting folder and name.
+struct FileDialogRequest {
+    QString title;
+    QString filter;  // e.g. "測量ﾌｧｲﾙ(*.kes)|*.kes|"
+    QString folder;
+    QString fileName;
+};
+
+// Every open/save file dialog goes through here so tests can answer them. An empty
+// result means the user cancelled.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+// Real dialogs. The overwrite question is the program's own, so the dialog does not ask.
+class QtFileDialogService : public FileDialogService {
+public:
+    QString openFile(QWidget* parent, const FileDialogRequest& request) override;
+    QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+};
+
+// For tests: answers from a script (cancel when it has run out) and records requests.
+class ScriptedFileDialogService : public FileDialogService {
+public:
+    QString openFile(QWidget* parent, const FileDialogRequest& request) override;
+    QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+    void answerNext(const QString& path) { script_.push_back(path); }
+    const std::vector<FileDialogRequest>& requests() const { return requests_; }
+
+private:
+    QString next(const FileDialogRequest& request);
+    std::deque<QString> script_;
+    std::vector<FileDialogRequest> requests_;
+};
+
+// "測量ﾌｧｲﾙ(*.kes)|*.kes|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|" to Qt's ";;"-separated filter.
+QString qtFilterFrom(const QString& programFilter);
+
+}  // namespace kestrova::app
