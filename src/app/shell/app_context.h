@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "print/printer_choice.h"
 #include "settings/placement_file.h"
 #include "shell/file_dialog_service.h"
 #include "shell/message_service.h"
@@ -17,6 +18,7 @@ struct AppContext {
     WindowPlacement placement{};
     MessageService* messages = nullptr;
     FileDialogService* fileDialogs = nullptr;
+    PrinterChoice printers;  // the printer the next print run goes to
     bool writeSettingsFiles = true;  // tests may run without touching the folder
 };
 

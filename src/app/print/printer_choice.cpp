@@ -1,0 +1,132 @@
+#include "print/printer_choice.h"
+
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "settings/paper_names.h"
+#include "shell/file_dialog_service.h"
+
+namespace kestrova::app {
+
+namespace {
+
+// The printer page is measured in twips everywhere: one device unit each.
+constexpr int kTwipsPerInch = 1440;
+
+}  // namespace
+
+PrinterChoice::PrinterChoice(Source source) : source_(source) {}
+
+QString PrinterChoice::pdfPrinterName() { return QStringLiteral("PDF"); }
+
+bool PrinterChoice::pdfStandIn() const {
+    return source_ == Source::PdfOnly || QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QStringList PrinterChoice::names() const {
+    if (pdfStandIn()) return {pdfPrinterName()};
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void PrinterChoice::settle() const {
+    if (!current_.isEmpty()) return;
+    const QStringList list = names();
+    QString name = list.front();
+    if (source_ == Source::Installed) {
+        const QString fallback = QPrinterInfo::defaultPrinterName();
+        if (!fallback.isEmpty() && list.contains(fallback)) name = fallback;
+    }
+    current_ = name;
+    // An installed printer may well be called "PDF" (cups-pdf): it prints as any other.
+    currentIsPdf_ = pdfStandIn();
+}
+
+QString PrinterChoice::current() const {
+    settle();
+    return current_;
+}
+
+bool PrinterChoice::isPdf() const {
+    settle();
+    return currentIsPdf_;
+}
+
+bool PrinterChoice::choose(const QString& name) {
+    const QStringList list = names();
+    if (!list.contains(name)) return false;
+    current_ = name;
+    currentIsPdf_ = pdfStandIn();
+    return true;
+}
+
+std::unique_ptr<QPrinter> PrinterChoice::makePrinter() const {
+    settle();
+    std::unique_ptr<QPrinter> printer;
+    if (currentIsPdf_) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        // A Japanese office prints on A4 unless told otherwise.
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(QPageLayout::Portrait);
+    } else {
+        printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current_),
+                                             QPrinter::HighResolution);
+    }
+    auto chosen = chosenLayouts_.constFind(current_);
+    if (chosen != chosenLayouts_.constEnd()) printer->setPageLayout(*chosen);
+    return printer;
+}
+
+QPageLayout PrinterChoice::pageLayout() const {
+    settle();
+    auto chosen = chosenLayouts_.constFind(current_);
+    if (chosen != chosenLayouts_.constEnd()) return *chosen;
+    // Asking a printer for its defaults may go through the print server: once is enough.
+    auto known = defaultLayouts_.constFind(current_);
+    if (known != defaultLayouts_.constEnd()) return *known;
+    QPageLayout layout = makePrinter()->pageLayout();
+    defaultLayouts_.insert(current_, layout);
+    return layout;
+}
+
+int PrinterChoice::paperCode() const { return windowsPaperCode(pageLayout().pageSize()); }
+
+QString PrinterChoice::paperName() const { return app::paperName(paperCode()); }
+
+QSizeF PrinterChoice::pageSizeTwips() const {
+    const QRectF paint = pageLayout().paintRect(QPageLayout::Inch);
+    return paint.size() * kTwipsPerInch;
+}
+
+bool PrinterChoice::editPageSetup(QWidget* parent) {
+    std::unique_ptr<QPrinter> printer = makePrinter();
+    QPageSetupDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    chosenLayouts_.insert(current_, printer->pageLayout());
+    return true;
+}
+
+std::unique_ptr<QPrinter> PrinterChoice::startRun(QWidget* parent, FileDialogService* dialogs,
+                                                  const QString& documentName,
+                                                  const QString& folder) const {
+    std::unique_ptr<QPrinter> printer = makePrinter();
+    printer->setResolution(kTwipsPerInch);
+    printer->setDocName(documentName);
+    if (currentIsPdf_) {
+        if (!dialogs) return nullptr;
+        FileDialogRequest request;
+        request.title = QStringLiteral("PDFﾌｧｲﾙへ印刷");
+        request.filter = QStringLiteral("PDFﾌｧｲﾙ(*.pdf)|*.pdf|");
+        request.folder = folder;
+        request.fileName = documentName + QStringLiteral(".pdf");
+        QString path = dialogs->saveFile(parent, request);
+        if (path.isEmpty()) return nullptr;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        printer->setOutputFileName(path);
+    }
+    return printer;
+}
+
+}  // namespace kestrova::app
