@@ -1,0 +1,325 @@
+#include "print/page_composition.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "print/print_layout.h"
+#include "render/map_layout.h"
+#include "render/map_view.h"
+#include "survey/numbers.h"
+#include "survey/traverse.h"
+#include "template/draw_template.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr Colour kBlack = 0;
+constexpr Colour kSelectedRed = rgb(255, 0, 0);
+// The sheet's map origin on the page, before its own offsets.
+constexpr double kMapOriginX = 1500.0;
+constexpr double kMapOriginY = 7500.0;
+// The north mark's place on the page, before its offsets.
+constexpr double kMarkOriginX = 10000.0;
+constexpr double kMarkOriginY = 7000.0;
+constexpr double kOriginRingExtra = 50.0;
+// Map twips per metre at 1/1000 (a paper millimetre of 57.1 twips).
+constexpr double kPageScaleBase = 1000.0;
+
+Colour slotColour(const SysTable& sys, int slot) {
+    return static_cast<Colour>(sys.integer(slot)) & 0x00FFFFFFu;
+}
+
+PenStyle penStyleFor(LineStyle style) {
+    switch (style) {
+        case LineStyle::Solid:
+            return PenStyle::Solid;
+        case LineStyle::Dash:
+            return PenStyle::Dash;
+        case LineStyle::Dot:
+            return PenStyle::Dot;
+        case LineStyle::DashDot:
+            return PenStyle::DashDot;
+        case LineStyle::DashDotDot:
+            return PenStyle::DashDotDot;
+        case LineStyle::None:
+            break;
+    }
+    return PenStyle::Invisible;
+}
+
+// Slot 2 in printer pixels: "2" (thick) is three pixels, anything else one.
+int printerPenWidth(const SysTable& sys) { return sys.number(2) == 2.0 ? 3 : 1; }
+
+// Page twips to surface twips for one target.
+struct PageTransform {
+    double divisor = 1.0;
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    double x(double pageX) const { return pageX / divisor + shiftX; }
+    double y(double pageY) const { return pageY / divisor + shiftY; }
+    double length(double pageLength) const { return pageLength / divisor; }
+    double points(double pt) const { return pt / divisor; }
+};
+
+struct PagePoint {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const PagePoint&) const = default;
+};
+
+// Points that get a number: the counter runs over 0 .. n - 2 and writes a number
+// when it equals the interval, so the multiples of the interval from 1 are numbered.
+std::vector<int> numberedPoints(double interval, int n) {
+    std::vector<int> points;
+    double counter = 0.0;
+    for (int j = 0; j <= n - 2; ++j) {
+        if (counter == interval) points.push_back(j);
+        counter += 1.0;
+        if (counter > interval) counter = 1.0;
+    }
+    return points;
+}
+
+class PageComposer {
+  public:
+    PageComposer(DrawSurface& surface, const PageRequest& request)
+        : s_(surface),
+          request_(request),
+          t_{pageDivisor(request.target),
+             request.target == PageTarget::Magnifier ? request.shiftX : 0.0,
+             request.target == PageTarget::Magnifier ? request.shiftY : 0.0},
+          printer_(request.target == PageTarget::Printer),
+          scale_(pageScale(request.scaleText)) {}
+
+    void drawSheetMap(int index, const SurveySheet& sheet, const TraverseResult& result);
+    void drawNorthMark(const SysTable& passSheet);
+    void drawAreaText(double totalArea);
+    void drawPageTemplate(const Template& pageTemplate, const SysTable& placeholders,
+                          double totalArea, int lineWidth);
+    bool printer() const { return printer_; }
+
+  private:
+    FontSpec scaledFont(FontSpec f) const {
+        f.size = t_.points(f.size);
+        return f;
+    }
+    void line(PagePoint a, PagePoint b) { s_.line(t_.x(a.x), t_.y(a.y), t_.x(b.x), t_.y(b.y)); }
+    void circle(PagePoint c, double radius) { s_.circle(t_.x(c.x), t_.y(c.y), t_.length(radius)); }
+    void text(double pageX, double pageY, const std::string& value) {
+        s_.moveTo(t_.x(pageX), t_.y(pageY));
+        s_.printText(value);
+    }
+
+    DrawSurface& s_;
+    const PageRequest& request_;
+    PageTransform t_;
+    bool printer_;
+    PageScale scale_;
+    Colour markColour_ = kBlack;
+};
+
+void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const TraverseResult& r) {
+    const SysTable& sys = sheet.sys;
+    const PrintLayout layout = readPrintLayout(sys);
+    const MapCalibration cal = mapCalibration(sys);
+    const double scale = kPageScaleBase / scale_.denominator;
+    const double originX = layout.mapLeft + kMapOriginX;
+    const double originY = layout.mapTop + kMapOriginY;
+    const bool measured = layout.measuredMap();
+    const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
+
+    std::vector<PagePoint> pts(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        const double px = measured ? r.pictureX[i] : r.adjustedPictureX[i];
+        const double py = measured ? r.pictureY[i] : r.adjustedPictureY[i];
+        pts[i] = {originX + cal.fx * scale * px, originY + cal.fy * scale * py};
+    }
+
+    const bool red = !printer_ && index == request_.selectedSheet;
+    const Colour colour = red ? kSelectedRed : slotColour(sys, 3);
+    const int width = printer_ ? printerPenWidth(sys) : 1;
+    const std::string marker = sys.text(1);
+    const bool dot = marker == "点";
+    // The printer's dot is half the screen's.
+    const double r0 = dot ? (printer_ ? 10.0 : 20.0) : markerRadius(marker);
+    // On paper a measured map rings its start only for Sheet1.
+    const bool ring = r0 > 0.0 && (!printer_ || !measured || index == 0);
+
+    auto legs = [&] {
+        s_.setForeColour(colour);
+        s_.setPen(penStyleFor(lineStyleFromName(sys.text(0))), width);
+        for (int k = 0; k < n; ++k)
+            line(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k) + 1]);
+    };
+    auto markers = [&] {
+        if (r0 <= 0.0) return;
+        s_.setForeColour(colour);
+        s_.setPen(PenStyle::Solid, width);
+        s_.setFill(dot ? FillStyle::Solid : FillStyle::Transparent, colour);
+        for (int k = 0; k < n; ++k) {
+            auto i = static_cast<std::size_t>(k);
+            if (pts[i] == pts[i + 1]) continue;
+            circle(pts[i], r0);
+        }
+    };
+    auto originRing = [&] {
+        if (!ring) return;
+        s_.setForeColour(colour);
+        s_.setPen(PenStyle::Solid, width);
+        s_.setFill(FillStyle::Transparent, colour);
+        circle(pts[0], r0 + kOriginRingExtra);
+    };
+    auto numbers = [&] {
+        if (sys.number(4) == 0.0) return;
+        const std::vector<int> points = numberedPoints(sys.number(5), n);
+        if (points.empty()) return;
+        struct Placed {
+            std::string text;
+            double x, y;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(points.size());
+        s_.setFont(pageLabelMeasureFont());
+        for (int j : points) {
+            auto i = static_cast<std::size_t>(j);
+            std::string label = std::to_string(j);
+            const double w = s_.textWidth(label);
+            const double h = s_.textHeight(label);
+            const double theta = numberAngle(sheet.rows[i].azimuth, sheet.rows[i + 1].azimuth);
+            const MapPoint c = numberCentre(MapPoint{pts[i].x, pts[i].y}, theta);
+            placed.push_back({std::move(label), c.x - w / 2.0, c.y - h / 2.0});
+        }
+        const FontStyleFlags style = fontStyleFromName(sys.text(7));
+        s_.setFont(FontSpec{sys.text(6), t_.points(sys.number(8)), style.bold, style.italic});
+        s_.setForeColour(red ? kSelectedRed : slotColour(sys, 9));
+        for (const Placed& p : placed) text(p.x, p.y, p.text);
+    };
+
+    // Paper gets the numbers first, so that lines cross over them; the screen writes
+    // them last, where they stay readable.
+    if (printer_) {
+        numbers();
+        legs();
+        markers();
+        originRing();
+    } else {
+        legs();
+        markers();
+        originRing();
+        numbers();
+    }
+}
+
+void PageComposer::drawNorthMark(const SysTable& passSheet) {
+    const double xm = request_.scaleMarkLeft + kMarkOriginX;
+    const double ym = request_.scaleMarkTop + kMarkOriginY;
+    markColour_ = printer_ ? slotColour(passSheet, 3) : kBlack;
+    s_.setForeColour(markColour_);
+    s_.setPen(PenStyle::Solid, printer_ ? printerPenWidth(passSheet) : 1);
+    line({xm, ym}, {xm, ym + 2304});
+    line({xm, ym}, {xm - 320, ym + 768});
+    line({xm - 320, ym + 768}, {xm + 192, ym + 1088});
+    line({xm - 256, ym + 1408}, {xm + 256, ym + 1408});
+    s_.setFont(scaledFont(scaleTextFont()));
+    text(xm - 512, ym + 2752, "1 / " + scale_.text);
+}
+
+void PageComposer::drawAreaText(double totalArea) {
+    const double xm = request_.scaleMarkLeft + kMarkOriginX;
+    const double ym = request_.scaleMarkTop + kMarkOriginY;
+    s_.setForeColour(markColour_);
+    s_.setFont(scaledFont(scaleTextFont()));
+    text(xm - 512, ym + 2752 + 500, formatFixed(totalArea, 2) + " ha");
+}
+
+void PageComposer::drawPageTemplate(const Template& pageTemplate, const SysTable& placeholders,
+                                    double totalArea, int lineWidth) {
+    TemplateDrawOptions options;
+    options.divisor = t_.divisor;
+    options.offsetX = request_.templateLeft;
+    options.offsetY = request_.templateTop;
+    options.shiftX = t_.shiftX;
+    options.shiftY = t_.shiftY;
+    options.sysTable = &placeholders;
+    options.areaValue = totalArea;
+    options.lineWidth = lineWidth;
+    drawTemplate(s_, pageTemplate, options);
+}
+
+}  // namespace
+
+double pageDivisor(PageTarget target) { return target == PageTarget::Preview ? 5.0 : 1.0; }
+
+FontSpec pageLabelMeasureFont() { return FontSpec{"MS UI Gothic", 9.0, false, false}; }
+
+FontSpec scaleTextFont() { return FontSpec{"ＭＳ Ｐ明朝", 12.0, false, false}; }
+
+PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int selectedSheet) {
+    const PrintLayout l = readPrintLayout(sys);
+    PageRequest r;
+    r.target = target;
+    r.scaleText = l.scaleDenominator;
+    r.showScaleMark = l.showScaleMark;
+    r.scaleMarkTop = l.scaleMarkTop;
+    r.scaleMarkLeft = l.scaleMarkLeft;
+    r.showTemplate = l.showTemplate;
+    r.templateTop = l.templateTop;
+    r.templateLeft = l.templateLeft;
+    r.selectedSheet = selectedSheet;
+    return r;
+}
+
+double sheetPrintArea(const SysTable& sys, double computedAreaM2) {
+    double a = basicInt(100.0 * computedAreaM2 / 10000.0) / 100.0;
+    if (!sys[39].isEmpty()) a = readLeadingNumber(sys.text(39));
+    if (sys.number(41) == 1.0) a = -a;
+    return a;
+}
+
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const Template& pageTemplate, const PageRequest& request) {
+    PageComposer page(surface, request);
+    double totalArea = 0.0;
+    for (int s = 0; s < kSheetCount; ++s) {
+        const SurveySheet& sheet = sheets[static_cast<std::size_t>(s)];
+        // A sheet without any measured distance is not computed; it draws no map
+        // and counts only its typed area.
+        const std::optional<TraverseResult> result =
+            sheet.rowCount > 1 ? computeTraverse(sheet) : std::nullopt;
+        const bool shown = readPrintLayout(sheet.sys).showMap;
+        if (shown && result) page.drawSheetMap(s, sheet, *result);
+        if (request.showScaleMark) page.drawNorthMark(sheet.sys);
+        if (shown) totalArea += sheetPrintArea(sheet.sys, result ? result->area : 0.0);
+    }
+
+    if (request.showTemplate) {
+        const int lineWidth = page.printer() ? printerPenWidth(sheets[kSheetCount - 1].sys) : 1;
+        const int selected = request.selectedSheet >= 0 && request.selectedSheet < kSheetCount
+                                 ? request.selectedSheet
+                                 : 0;
+        page.drawPageTemplate(pageTemplate, sheets[static_cast<std::size_t>(selected)].sys,
+                              totalArea, lineWidth);
+    } else if (request.showScaleMark) {
+        page.drawAreaText(totalArea);
+    }
+    return totalArea;
+}
+
+MagnifierView magnifierView(double clickX, double clickY, double previewWidth, double previewHeight,
+                            double magnifierWidth, double magnifierHeight, double fx, double fy) {
+    MagnifierView v{clickX, clickY, 0.0, 0.0};
+    const double marginX = fx * magnifierWidth / 10.0;
+    const double marginY = fy * magnifierHeight / 10.0;
+    if (v.centreX > previewWidth - marginX) v.centreX = previewWidth - marginX;
+    if (v.centreX < marginX) v.centreX = marginX;
+    if (v.centreY > previewHeight - marginY) v.centreY = previewHeight - marginY;
+    if (v.centreY < marginY) v.centreY = marginY;
+    v.shiftX = magnifierWidth / 2.0 - 5.0 * fx * v.centreX;
+    v.shiftY = magnifierHeight / 2.0 - 5.0 * fy * v.centreY;
+    return v;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "render/draw_surface.h"
+#include "survey/survey_sheet.h"
+#include "survey/workspace.h"
+#include "template/template.h"
+
+namespace kestrova {
+
+// Where the operation-map page is drawn. The preview shows the page at a fifth and
+// the magnifier at full size, both marking the selected sheet red and drawing thin
+// lines; the printer draws each sheet in its own colour and line width.
+enum class PageTarget { Preview, Magnifier, Printer };
+
+// Page twips per surface twip for a target: 5 for the preview, else 1.
+double pageDivisor(PageTarget target);
+
+// Point numbers are centred by their extent in the print window's own font (the
+// system's dialog font), whatever font they print in and whatever the surface, so
+// that their places are the same on the preview and on paper.
+FontSpec pageLabelMeasureFont();
+// The scale text under the north mark, and the area written below it.
+FontSpec scaleTextFont();
+
+// The page-wide settings of the print window and the target. Sheet-specific layout
+// (map kind and place, showMap, drawing slots, calibration, area slots) comes from
+// each sheet's own table.
+struct PageRequest {
+    PageTarget target = PageTarget::Preview;
+    // Added to every surface position after dividing: the magnifier's centring.
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    std::string scaleText = "1000";  // the scale box as typed
+    bool showScaleMark = true;
+    double scaleMarkTop = 0.0;
+    double scaleMarkLeft = 0.0;
+    bool showTemplate = true;
+    double templateTop = 0.0;
+    double templateLeft = 0.0;
+    int selectedSheet = 0;  // the print window's sheet tab: red on screen, placeholders
+};
+
+// The page-wide part of a sheet's print layout (the scale, the north mark and template
+// switches and places), as the print window opens with it.
+PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int selectedSheet);
+
+// Draws the operation map of the ten sheets onto a cleared surface: each shown map at
+// its place and the common scale, the north mark with the scale text, the template
+// with the sheet data, and the area sum. Each sheet's traverse is computed afresh
+// from its rows; the sheets themselves are not changed. Returns the total area (ha)
+// the page prints.
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const Template& pageTemplate, const PageRequest& request);
+
+// The area a sheet adds to the page total (ha): its computed area cut to hundredths,
+// or the typed area of slot 39 when there is one, negative for 除地 (slot 41).
+// `computedAreaM2` is 0 for a sheet without a computable traverse.
+double sheetPrintArea(const SysTable& sys, double computedAreaM2);
+
+// The magnifier's view of the page: the clicked preview point (preview twips) is
+// kept far enough from the preview's edges that the view never shows beyond the page,
+// and the shift puts that page point in the middle of the magnifier.
+struct MagnifierView {
+    double centreX = 0.0;  // the clicked point after the clamps, preview twips
+    double centreY = 0.0;
+    double shiftX = 0.0;  // PageRequest::shiftX for the magnifier target
+    double shiftY = 0.0;
+};
+MagnifierView magnifierView(double clickX, double clickY, double previewWidth, double previewHeight,
+                            double magnifierWidth, double magnifierHeight, double fx, double fy);
+
+}  // namespace kestrova

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "survey/sys_table.h"
+
+namespace kestrova {
+
+// The map kinds a sheet prints (slot 18).
+inline constexpr const char* kMeasuredMapKind = "実測図";
+inline constexpr const char* kAdjustedMapKind = "修正図";
+// The template used when a sheet names none.
+inline constexpr const char* kBasicTemplateName = "基本様式";
+
+// A sheet's print settings as its slots 15-28 hold them. Positions are page twips
+// from the top-left corner of the printable area.
+struct PrintLayout {
+    std::string templateName;               // 15, without ".syk"; empty: 基本様式
+    bool printMap = true;                   // 16 施業図の印刷 (page-wide)
+    bool printFieldBook = false;            // 17 測量ﾃﾞｰﾀの印刷
+    std::string mapKind = "修正図";         // 18
+    std::string scaleDenominator = "1000";  // 19 as typed: the scale text prints it so
+    bool showMap = true;                    // 20 測量図の表示
+    double mapTop = 0.0;                    // 21
+    double mapLeft = 0.0;                   // 22
+    bool showScaleMark = true;              // 23 縮尺の表示 (page-wide)
+    double scaleMarkTop = 0.0;              // 24
+    double scaleMarkLeft = 0.0;             // 25
+    bool showTemplate = true;               // 26 様式の表示 (page-wide)
+    double templateTop = 0.0;               // 27
+    double templateLeft = 0.0;              // 28
+
+    // Only "実測図" draws the measured positions; any other text the adjusted ones.
+    bool measuredMap() const { return mapKind == kMeasuredMapKind; }
+    // The template file name without ".syk" this sheet asks for.
+    std::string templateOrBasic() const {
+        return templateName.empty() ? std::string(kBasicTemplateName) : templateName;
+    }
+
+    bool operator==(const PrintLayout&) const = default;
+};
+
+// Switches read "not 0"; positions by the leading-number rule.
+PrintLayout readPrintLayout(const SysTable& sys);
+// Writes all fourteen slots: switches as 0/1, positions and the scale as numbers
+// (the template name and map kind as text).
+void writePrintLayout(SysTable& sys, const PrintLayout& layout);
+
+// The scale a page is drawn with: N from the typed text by the leading-number rule,
+// and the text the scale mark prints. An empty or cleared box (N = 0) stands for
+// 1000, so no division by zero reaches the map.
+struct PageScale {
+    double denominator = 1000.0;
+    std::string text = "1000";
+};
+PageScale pageScale(const std::string& typed);
+
+}  // namespace kestrova
