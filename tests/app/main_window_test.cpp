@@ -10,6 +10,7 @@
 #include "render/font_mapping.h"
 #include "render/recording_surface.h"
 #include "shell/main_window.h"
+#include "support/main_window_fixture.h"
 #include "survey/sys_table.h"
 
 using namespace kestrova;
@@ -19,38 +20,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Fixture {
-        QTemporaryDir dir;
-        ScriptedMessageService messages;
-        AppContext context;
-        std::unique_ptr<MainWindow> window;
-
-        explicit Fixture(bool liveUpdate = false) {
-            context.messages = &messages;
-            context.programFolder = dir.path().toStdString() + "/";
-            context.writeSettingsFiles = false;
-            context.placement.fill("");
-            for (int i = 0; i < 15; ++i) context.placement[i] = "0";
-            auto seed = [&](SysTable& t) {
-                applyProgramDefaults(t, context.programFolder);
-                applySheetDefaults(t);
-                t.setNumber(45, liveUpdate ? 1 : 0);
-            };
-            seed(context.workspace.working.sys);
-            for (auto& s : context.workspace.stored) seed(s.sys);
-            window = std::make_unique<MainWindow>(context);
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        }
-        SurveyGrid* grid() { return window->grid(); }
-        QLineEdit* box() { return window->entryBox(); }
-        void type(const QString& text) {
-            box()->setText(text);
-            QTest::keyClick(box(), Qt::Key_Return);
-        }
-        QString result(int i) { return window->resultLabel(i)->text(); }
-        QString resultColour(int i) { return window->resultLabel(i)->styleSheet(); }
-    };
+    using Fixture = testing::MainWindowFixture;
 
 private slots:
     void initTestCase() { installFontSubstitutions(); }

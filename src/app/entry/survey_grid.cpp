@@ -140,6 +140,8 @@ int SurveyGrid::topLine() const {
 
 void SurveyGrid::setTopLine(int line) {
     if (line < 1 || line > rowCount()) return;
+    // A grid just rebuilt has not laid out its scroll range yet.
+    updateGeometries();
     verticalScrollBar()->setValue(line - 1);
 }
 
@@ -153,6 +155,15 @@ SurveyGrid::Selection SurveyGrid::selection() const {
         if (current_.line == s.lineTo && current_.line != s.lineFrom) std::swap(s.lineFrom, s.lineTo);
     }
     return s;
+}
+
+void SurveyGrid::selectRange(int line, int col, int lineSel, int colSel) {
+    auto valid = [&](int l, int c) { return l >= 1 && l <= rowCount() && c >= kColAzimuth && c <= kColSlope; };
+    if (!valid(line, col) || !valid(lineSel, colSel)) return;
+    clearSelection();
+    setRangeSelected(QTableWidgetSelectionRange(std::min(line, lineSel) - 1, std::min(col, colSel),
+                                                std::max(line, lineSel) - 1, std::max(col, colSel)),
+                     true);
 }
 
 void SurveyGrid::mousePressEvent(QMouseEvent* event) {

@@ -41,6 +41,8 @@ public:
         int lineFrom, lineTo, colFrom, colTo;
     };
     Selection selection() const;
+    // Selects from the cursor cell to (lineSel, colSel), as a restored sheet had it.
+    void selectRange(int line, int col, int lineSel, int colSel);
 
     static const QColor kCurrentBack;
 

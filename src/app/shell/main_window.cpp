@@ -15,6 +15,8 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
+#include "files/sheet_tabs.h"
+#include "survey/sheet_switch.h"
 #include "mapview/map_panel.h"
 #include "settings/placement_file.h"
 #include "shell/twips.h"
@@ -99,6 +101,7 @@ void MainWindow::buildControls() {
     text1_ = new EntryBox(central_);
     grid_ = new SurveyGrid(central_);
     map_ = new MapPanel(central_);
+    tabs_ = new SheetTabs(central_);
 
     const char* optionNames[3] = {"Option1", "Option2", "Option3"};
     const char* optionCaptions[3] = {"実測図(&M)", "修正図(&C)", "閉合点(&B)"};
@@ -183,6 +186,8 @@ void MainWindow::layoutForWindowSize(double W, double H) {
     placeTwips(lines_[0], 0, 400 + line8 - 15, lineRight, 30);
     placeTwips(lines_[1], 0, 400 + line9 - 15, lineRight, 30);
     placeTwips(lines_[2], 0, 400 + line18 - 15, lineRight, 30);
+    tabs_->move(0, toPixelsY(this, 400 + line9 - 10));
+    tabs_->raise();
 
     const double P = narrow ? 9000 : W - 5415;
     const double Q = low ? 8630 - D - 40 + 100 : H - 2290 - D - 40 - 80 + 110;
@@ -345,8 +350,8 @@ void MainWindow::refreshResultBoxes() {
 bool MainWindow::isWorkingEmpty() const { return isEmptySheet(ws_.working); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Only an empty working sheet closes without a question.
-    if (!isWorkingEmpty() || grid_->lineCount() != 2) {
+    // Legs in any sheet are worth a question, not only those of the sheet shown.
+    if (anySheetHoldsLegs(ws_) || grid_->lineCount() != 2) {
         if (ctx_.messages->ask(this, QStringLiteral("Kestrova を終了します。よろしいですか？"),
                                QStringLiteral("終了")) != MessageAnswer::Yes) {
             event->ignore();

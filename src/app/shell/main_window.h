@@ -23,7 +23,9 @@ namespace kestrova::app {
 
 class EntryBox;
 class MapPanel;
+class SheetTabs;
 class SurveyGrid;
+struct FileDialogRequest;
 
 // Form1: the grid, the entry box, the map with its view options and zoom, the result
 // boxes, toolbar and menus. Commands run on the workspace of the app context.
@@ -53,6 +55,18 @@ public:
     QLabel* zoomLabel() const { return zoomLabel_; }
     QRadioButton* viewOption(int viewMode) const;
     QLabel* resultLabel(int index) const;  // 0 area, 1 precision, 2 X, 3 Y
+    SheetTabs* sheetTabs() const { return tabs_; }
+
+    // Sheets and files.
+    void onTabClicked(int sheet);
+    void switchSheet(bool full);
+    void saveOnlyCopy();
+    void newSheet();
+    void openFile();
+    void saveAs();
+    void save();
+    void saveAll();
+
     // The caption rule: "Kestrova - [file]" or "Kestrova - [新規作成]".
     void updateCaption();
 
@@ -95,6 +109,16 @@ private:
     bool isWorkingEmpty() const;
     int selectedViewMode() const;
     void printerSetup();
+    void refreshTabToolTips();
+    void showReadError();
+    FileDialogRequest fileRequest(const QString& title, const QString& filter) const;
+    bool confirmOverwrite(const QString& path);
+    bool writeFailed(const QString& path);
+    void afterSheetRead();
+    void resetAfterReadError();
+    bool writeSheetSet(const std::string& path);
+    bool saveUnderName(bool withMessage);
+    bool saveWithNewName();
 
     AppContext& ctx_;
     Workspace& ws_;
@@ -117,10 +141,16 @@ private:
     QLabel* resultValues_[4] = {};
     QLabel* resultUnits_[3] = {};
     QMenu* editMenu_ = nullptr;
+    SheetTabs* tabs_ = nullptr;
     QHash<QString, QAction*> actions_;
     QHash<QString, QAction*> toolButtons_;
 
     QString commandLine_;
+    QString lastDialogName_;
+    // The increase/decrease dialog's remembered amounts; New, Open and a switch reset them.
+    struct RememberedAmounts {
+        double azimuth = 0.0, verticalAngle = 0.0, slopeDistance = 0.0;
+    } increaseAmounts_;
     bool commandLineHandled_ = false;
     bool applyingPlacement_ = false;
     bool redrawOnFocus_ = false;

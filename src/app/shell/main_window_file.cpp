@@ -1,28 +1,291 @@
-// Reading a survey file named on the command line.
+// Open, Save as, Save, Save all, and the survey file named on the command line.
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSlider>
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
+#include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
+#include "settings/defaults_file.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
+#include "survey/sheet_switch.h"
 
 namespace kestrova::app {
+
+namespace {
+
+const char* kReadErrorText =
+    "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。";
+const char* kSurveyFilter = "測量ﾌｧｲﾙ(*.kes)|*.kes|";
+
+std::string folderOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
+}
+
+}  // namespace
+
+void MainWindow::showReadError() {
+    ctx_.messages->tell(this, QString::fromUtf8(kReadErrorText), QStringLiteral("読み込みエラー"),
+                        MessageIcon::Warning);
+}
+
+// The dialog starts at the active sheet's file, or in the survey folder.
+FileDialogRequest MainWindow::fileRequest(const QString& title, const QString& filter) const {
+    FileDialogRequest r;
+    r.title = title;
+    r.filter = filter;
+    const std::string& stored = ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName;
+    if (!stored.empty()) {
+        QFileInfo info(QString::fromStdString(stored));
+        r.folder = info.absolutePath();
+        r.fileName = info.fileName();
+    } else {
+        r.folder = QString::fromStdString(ws_.working.sys.text(42));
+    }
+    return r;
+}
+
+bool MainWindow::confirmOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    return ctx_.messages->ask(this,
+                              QStringLiteral("すでに同じファイルが存在します。\n上書き保存しますか？"),
+                              QStringLiteral("ファイルの上書き確認")) == MessageAnswer::Yes;
+}
+
+bool MainWindow::writeFailed(const QString& path) {
+    ctx_.messages->tell(this, QStringLiteral("%1 に保存できませんでした。").arg(path),
+                        QStringLiteral("保存エラー"), MessageIcon::Warning);
+    return false;
+}
+
+// The working sheet after a read: settings completed, view and grid reset.
+void MainWindow::afterSheetRead() {
+    repairAfterRead(ws_.working.sys, ctx_.programFolder);
+    slider_->setEnabled(!isWorkingEmpty());
+    map_->clearPicture();
+    map_->setBarValues(0, 0);
+    map_->hideBars();
+    SheetView& view = ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view;
+    view.scrollX = view.scrollY = 0;
+    view.gridTopRow = view.gridRow = view.gridRowSel = 1;
+    view.gridCol = view.gridColSel = 2;
+    view.viewMode = 1;
+    view.zoom = 1.0;
+    options_[0]->setChecked(true);
+    ws_.working.view = view;
+    setZoom(1.0);
+    slider_->setValue(100);
+    increaseAmounts_ = {};
+    grid_->rebuild(ws_.working);
+    ws_.result = TraverseResult{};
+    showBlankResults();
+    text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
+    text1_->setFocus();
+    text1_->selectAll();
+    saveOnlyCopy();
+    ws_.working.view.mapTooLarge = 0;
+    view.mapTooLarge = 0;
+}
+
+// A survey file that cannot be read leaves a new, empty active sheet.
+void MainWindow::resetAfterReadError() {
+    clearSheet(ws_.working);
+    ws_.working.fileName.clear();
+    loadProgramDefaults(ws_.working.sys, ctx_.programFolder);
+    applySheetDefaults(ws_.working.sys);
+    lastDialogName_.clear();
+    updateCaption();
+    map_->clearPicture();
+    map_->hideBars();
+    options_[0]->setChecked(true);
+    setZoom(1.0);
+    slider_->setValue(100);
+    increaseAmounts_ = {};
+    grid_->rebuild(ws_.working);
+    ws_.result = TraverseResult{};
+    showBlankResults();
+    rekeisan();
+    showReadError();
+    text1_->setFocus();
+}
+
+void MainWindow::openFile() {
+    if (!isWorkingEmpty() || grid_->lineCount() > 2) {
+        if (ctx_.messages->ask(this, QStringLiteral("現在あるデータはすべてクリアされます。よろしいですか？"),
+                               QStringLiteral("開く")) != MessageAnswer::Yes)
+            return;
+    }
+    QString path = ctx_.fileDialogs->openFile(
+        this, fileRequest(QStringLiteral("ファイルを開く"), QString::fromUtf8(kSurveyFilter)));
+    if (path.isEmpty()) return;
+    lastDialogName_ = path;
+    const std::string p = path.toStdString();
+
+    // The program-wide slots the sheet had, for a sheet other than Sheet1.
+    SysTable before = ws_.working.sys;
+    auto restoreShared = [&] {
+        if (ws_.activeSheet != 0)
+            for (int slot : kSharedSlots) ws_.working.sys[slot] = before[slot];
+        shareProgramWideSlots(ws_);
+    };
+
+    if (fileKindForOpen(p) == FileKind::Survey) {
+        ws_.working.fileName = p;
+        updateCaption();
+        auto read = readSurveyFile(p);
+        if (!read) {
+            resetAfterReadError();
+            return;
+        }
+        const SurveySheet& file = *read.value;
+        ws_.working.rows = file.rows;
+        ws_.working.rowCount = file.rowCount;
+        ws_.working.sys = file.sys;
+        repairAfterRead(ws_.working.sys, ctx_.programFolder);
+        restoreShared();
+    } else {
+        // Read whole first: a damaged set changes no sheet, name or caption.
+        auto read = readSheetSetFile(p);
+        if (!read) {
+            showReadError();
+            text1_->setFocus();
+            return;
+        }
+        for (int i = 0; i < kSheetCount; ++i) {
+            SurveySheet& s = ws_.stored[static_cast<std::size_t>(i)];
+            const SurveySheet& f = (*read.value)[static_cast<std::size_t>(i)];
+            s.rows = f.rows;
+            s.rowCount = f.rowCount;
+            s.sys = f.sys;
+            s.fileName = f.fileName;
+        }
+        ws_.working.fileName = p;
+        ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = p;
+        updateCaption();
+        loadStoredSheet(ws_);
+        ws_.working.fileName = p;
+        repairAfterRead(ws_.working.sys, ctx_.programFolder);
+        restoreShared();
+    }
+    afterSheetRead();
+    refreshTabToolTips();
+}
+
+bool MainWindow::writeSheetSet(const std::string& path) {
+    int old = ws_.commandInProgress;
+    ws_.commandInProgress = 1;
+    ws_.working.fileName = path;
+    switchSheet(true);
+    ws_.commandInProgress = old;
+    return writeSheetSetFile(path, ws_.stored);
+}
+
+void MainWindow::saveAs() {
+    QString path = ctx_.fileDialogs->saveFile(
+        this, fileRequest(QStringLiteral("名前を付けて保存"),
+                          QString::fromUtf8(kSurveyFilter) +
+                              QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|")));
+    if (path.isEmpty()) return;
+    lastDialogName_ = path;
+    const std::string p = path.toStdString();
+    const FileKind kind = fileKindForSave(p);
+    // A declined name is not kept, so a later Save cannot write over that file.
+    if (!confirmOverwrite(path)) return;
+    if (kind == FileKind::SheetSet) {
+        if (!writeSheetSet(p)) writeFailed(path);
+        refreshTabToolTips();
+        text1_->setFocus();
+        return;
+    }
+    if (kind != FileKind::Text) ws_.working.fileName = p;
+    updateCaption();
+    ws_.working.rows[0].azimuth = ws_.working.rows[0].verticalAngle = 0.0;
+    ws_.working.rows[0].slopeDistance = ws_.working.rows[0].radialMark = 0.0;
+    if (kind == FileKind::Text) {
+        if (!writeTextExport(p, ws_.working)) writeFailed(path);
+    } else {
+        if (!writeSurveyFile(p, ws_.working)) writeFailed(path);
+        ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = ws_.working.fileName;
+        refreshTabToolTips();
+    }
+    text1_->setFocus();
+}
+
+// Writes the working sheet to its name: a sheet-set name writes the whole set again,
+// never one sheet over it.
+bool MainWindow::saveUnderName(bool withMessage) {
+    const std::string& name = ws_.working.fileName;
+    bool ok = fileKindForSave(name) == FileKind::SheetSet ? writeSheetSet(name)
+                                                          : writeSurveyFile(name, ws_.working);
+    QString path = QString::fromStdString(ws_.working.fileName);
+    if (!ok) return writeFailed(path);
+    if (withMessage)
+        ctx_.messages->tell(this, path + QStringLiteral(" に上書き保存しました    "),
+                            QStringLiteral("上書き保存"), MessageIcon::Information);
+    return true;
+}
+
+// Asks for a name for an unnamed sheet and writes it; false when nothing was written.
+bool MainWindow::saveWithNewName() {
+    FileDialogRequest r;
+    r.title = QStringLiteral("名前を付けて保存");
+    r.filter = QString::fromUtf8(kSurveyFilter);
+    r.folder = QString::fromStdString(ws_.working.sys.text(42));
+    r.fileName = QFileInfo(lastDialogName_).fileName();
+    QString path = ctx_.fileDialogs->saveFile(this, r);
+    if (path.isEmpty() || !confirmOverwrite(path)) return false;
+    ws_.working.fileName = path.toStdString();
+    if (!writeSurveyFile(ws_.working.fileName, ws_.working)) {
+        ws_.working.fileName.clear();
+        return writeFailed(path);
+    }
+    ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = ws_.working.fileName;
+    refreshTabToolTips();
+    return true;
+}
+
+void MainWindow::save() {
+    if (!ws_.working.fileName.empty())
+        saveUnderName(true);
+    else
+        saveWithNewName();
+    text1_->setFocus();
+}
+
+void MainWindow::saveAll() {
+    const int remembered = ws_.activeSheet;
+    for (int i = 0; i < kSheetCount; ++i) {
+        tabs_->setActiveSheet(i);
+        ws_.activeSheet = i;
+        saveOnlyCopy();
+        if (ws_.working.rowCount == 1) continue;
+        if (!ws_.working.fileName.empty()) {
+            saveUnderName(true);
+        } else {
+            saveWithNewName();
+        }
+        storeWorkingSheet(ws_);
+    }
+    tabs_->setActiveSheet(remembered);
+    ws_.activeSheet = remembered;
+    saveOnlyCopy();
+    updateCaption();
+    refreshTabToolTips();
+}
 
 void MainWindow::readCommandLineFile(const QString& path) {
     SurveySheet& working = ws_.working;
     auto read = readSurveyFile(path.toStdString());
     if (!read) {
-        // Nothing of a damaged file is kept: the sheet stays the blank one it was.
+        // Nothing of an unreadable file is kept: the sheet stays the blank one it was.
         working.fileName.clear();
         updateCaption();
-        ctx_.messages->tell(
-            this,
-            QStringLiteral(
-                "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。"),
-            QStringLiteral("読み込みエラー"), MessageIcon::Warning);
+        showReadError();
         text1_->setFocus();
         return;
     }

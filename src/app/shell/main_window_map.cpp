@@ -8,6 +8,7 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
+#include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
 #include "render/map_view.h"
 #include "shell/main_window.h"
@@ -57,6 +58,7 @@ void MainWindow::connectSignals() {
     connect(slider_, &QSlider::sliderMoved, this, &MainWindow::onSliderMoved);
     connect(slider_, &QSlider::sliderReleased, this, &MainWindow::onSliderReleased);
     connect(zoom100_, &QToolButton::clicked, this, &MainWindow::onZoom100);
+    connect(tabs_, &SheetTabs::tabClicked, this, &MainWindow::onTabClicked);
 }
 
 int MainWindow::selectedViewMode() const {
@@ -124,7 +126,8 @@ bool MainWindow::computeAndDraw() {
     map_->clearPicture();
     lastLayout_ = blankMapLayout();
     overlayStart_ = map_->canvas()->picture().ops().size();
-    if (ws_.working.view.viewMode == 3) ws_.working.view.zoom = ws_.closureZoom;
+    // Leaving the closure view gives back the zoom it was entered with.
+    if (viewDrawnLast_[3]) ws_.working.view.zoom = ws_.closureZoom;
     auto result = computeTraverse(ws_.working);
     if (!result) return false;
     ws_.dirty = 0;

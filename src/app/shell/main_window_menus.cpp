@@ -18,7 +18,9 @@ namespace {
 
 // Commands whose windows are not built yet stay visible but disabled.
 bool availableNow(const QString& menuName) {
-    static const QStringList ready = {"IDM_END", "IDM_printer", "IDM_manual", "IDM_JYUUDAN"};
+    static const QStringList ready = {"IDM_END",    "IDM_printer", "IDM_manual",    "IDM_JYUUDAN",
+                                      "IDM_NEW",    "IDM_OPEN",    "IDM_RESAVE",    "IDM_ALLRESAVE",
+                                      "IDM_SAVE"};
     return ready.contains(menuName);
 }
 
@@ -89,6 +91,11 @@ void MainWindow::buildMenusAndToolbar() {
     toolButtons_["harituke"]->setIcon(commandIcon("貼", true));
 
     connect(actions_["IDM_END"], &QAction::triggered, this, &MainWindow::close);
+    connect(actions_["IDM_NEW"], &QAction::triggered, this, &MainWindow::newSheet);
+    connect(actions_["IDM_OPEN"], &QAction::triggered, this, &MainWindow::openFile);
+    connect(actions_["IDM_SAVE"], &QAction::triggered, this, &MainWindow::saveAs);
+    connect(actions_["IDM_RESAVE"], &QAction::triggered, this, &MainWindow::save);
+    connect(actions_["IDM_ALLRESAVE"], &QAction::triggered, this, &MainWindow::saveAll);
     connect(actions_["IDM_printer"], &QAction::triggered, this, &MainWindow::printerSetup);
     // The manual item is offered while the manual exists; choosing it does nothing.
     connect(actions_["IDM_JYUUDAN"], &QAction::triggered, this, [] {});
