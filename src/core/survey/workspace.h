@@ -16,6 +16,17 @@ struct ClipboardRow {
     double verticalAngle = 0.0;
 };
 
+// Lines copied for pasting, shared by all sheets: the measurements only, and the
+// grid columns of the copy, which the paste gives back to cursor and selection.
+struct RowClipboard {
+    std::vector<ClipboardRow> rows;  // the copied lines, top first
+    int firstLine = 0;               // the line the copy started at
+    int cursorCol = 2;               // the azimuth column
+    int selectionCol = 2;
+
+    bool empty() const { return rows.empty(); }
+};
+
 // All survey state of the running program; the app owns the one instance.
 struct Workspace {
     SurveySheet working = makeStartSheet();
@@ -24,7 +35,7 @@ struct Workspace {
     int activeSheet = 0;
     int heldSheet = 0;
     double closureZoom = 1.0;
-    std::vector<ClipboardRow> rowClipboard;
+    RowClipboard rowClipboard;
     int dirty = 0;
     int entryInProgress = 0;
     int commandInProgress = 0;
