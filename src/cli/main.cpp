@@ -6,6 +6,9 @@
 
 #include "files/survey_files.h"
 #include "json_writer.h"
+#ifdef KESTROVA_HAVE_PDF
+#include "print_pdf.h"
+#endif
 #include "survey/numbers.h"
 #include "survey/statistics.h"
 #include "survey/traverse.h"
@@ -23,6 +26,9 @@ struct Options {
     int sheet = 1;
     bool sheetGiven = false;
     bool json = false;
+    std::string templatePath;
+    std::string paper = "A4";
+    bool landscape = false;
 };
 
 int usage() {
@@ -30,6 +36,8 @@ int usage() {
         "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
         "       kestrova-cli stats FILE [--sheet N] [--json]\n"
         "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
+        "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
+        " [--landscape]\n"
         "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10).\n",
         stderr);
     return kExitUsage;
@@ -50,6 +58,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
                 return false;
             o.sheet = static_cast<int>(v);
             o.sheetGiven = true;
+        } else if (a == "--template" && i + 1 < argc) {
+            o.templatePath = argv[++i];
+        } else if (a == "--paper" && i + 1 < argc) {
+            o.paper = argv[++i];
+        } else if (a == "--landscape") {
+            o.landscape = true;
         } else if (a.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -203,5 +217,12 @@ int main(int argc, char** argv) {
     if (o.command == "compute") return runCompute(o);
     if (o.command == "stats") return runStats(o);
     if (o.command == "export-text") return runExportText(o);
+#ifdef KESTROVA_HAVE_PDF
+    if (o.command == "print-pdf") {
+        if (o.files.size() != 2) return usage();
+        cli::PrintPdfOptions p{o.files[0], o.files[1], o.templatePath, o.paper, o.landscape};
+        return cli::printPdf(argc, argv, p);
+    }
+#endif
     return usage();
 }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
 
 #include "files/atomic_file.h"
+#include "files/survey_files.h"
 
 namespace {
 
@@ -75,6 +77,61 @@ TEST(Cli, UnreadableFilesGiveOneLineAndStatus2) {
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
         EXPECT_EQ(r.out.find('{'), std::string::npos);
     }
+}
+
+bool havePoppler() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
+
+std::string pdfText(const std::string& pdf) {
+    std::string cmd = "pdftotext '" + pdf + "' - 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (p) pclose(p);
+    return out;
+}
+
+int pdfPages(const std::string& pdf) {
+    CliRun r{0, {}};
+    FILE* p = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    if (p) pclose(p);
+    auto at = r.out.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
+}
+
+TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {
+    CliRun probe = run("print-pdf");
+    if (probe.out.find("print-pdf") == std::string::npos) GTEST_SKIP() << "built without Qt";
+    if (!havePoppler()) GTEST_SKIP() << "no poppler-utils";
+    // Sheet1 asks for its field book: the page, then one table page.
+    auto sheets = kestrova::readSheetSetFile(kData + "/survey/sheets.kws");
+    ASSERT_TRUE(sheets);
+    (*sheets.value)[0].sys.setNumber(17, 1);
+    std::string kws = ::testing::TempDir() + "cli_print.kws";
+    ASSERT_TRUE(kestrova::writeSheetSetFile(kws, *sheets.value));
+    std::string pdf = ::testing::TempDir() + "cli_print.pdf";
+    CliRun r = run("print-pdf " + kws + " " + pdf + " --template " + kData +
+                   "/template/full_500.syk");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(pdfPages(pdf), 2);
+    std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("森林所有者"), std::string::npos);
+    EXPECT_NE(text.find("1 / 1000"), std::string::npos);
+    std::remove(pdf.c_str());
+    std::remove(kws.c_str());
+}
+
+TEST(CliPdf, BadInputWritesNothing) {
+    CliRun probe = run("print-pdf");
+    if (probe.out.find("print-pdf") == std::string::npos) GTEST_SKIP() << "built without Qt";
+    std::string pdf = ::testing::TempDir() + "cli_bad.pdf";
+    EXPECT_EQ(run("print-pdf " + kData + "/survey/legs501.kes " + pdf).status, 2);
+    EXPECT_EQ(run("print-pdf " + kData + "/survey/square.kes " + pdf + " --paper Q9").status, 1);
+    EXPECT_FALSE(kestrova::readWholeFile(pdf).has_value());
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ QPointF QtDrawSurface::toDevice(double x, double y) const {
 }
 
 void QtDrawSurface::clear() {
+    startPageIfEnded();
     if (!device_) return;
     // The whole device; the size and the caller's clip keep it in bounds.
     painter_->save();
@@ -184,12 +185,14 @@ void QtDrawSurface::applyPen(const QPen& pen) {
 }
 
 void QtDrawSurface::line(double x1, double y1, double x2, double y2) {
+    startPageIfEnded();
     if (!device_ || penStyle_ == PenStyle::Invisible) return;
     applyPen(makePen());
     painter_->drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
 }
 
 void QtDrawSurface::box(double x1, double y1, double x2, double y2, bool filled) {
+    startPageIfEnded();
     if (!device_) return;
     const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
     if (filled) painter_->fillRect(r, toQColor(fore_));
@@ -200,6 +203,7 @@ void QtDrawSurface::box(double x1, double y1, double x2, double y2, bool filled)
 }
 
 void QtDrawSurface::circle(double x, double y, double radius) {
+    startPageIfEnded();
     if (!device_) return;
     const bool fill = fillStyle_ == FillStyle::Solid;
     if (!fill && penStyle_ == PenStyle::Invisible) return;
@@ -212,6 +216,7 @@ void QtDrawSurface::circle(double x, double y, double radius) {
 void QtDrawSurface::moveTo(double x, double y) { current_ = {x, y}; }
 
 void QtDrawSurface::printText(const std::string& text) {
+    startPageIfEnded();
     if (!device_ || text.empty()) return;
     applyPen(QPen(toQColor(fore_)));
     painter_->setFont(font_);
@@ -236,13 +241,22 @@ double QtDrawSurface::textHeight(const std::string&) {
 
 void QtDrawSurface::paintPicture(const std::string& imagePath, double x, double y, double w,
                                  double h) {
+    startPageIfEnded();
     if (!device_) return;
     const QImage image = loadPicture(QString::fromStdString(imagePath));
     if (image.isNull()) return;
     painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)).normalized(), image);
 }
 
+// A page is sent when the next one starts, so the last page of a run leaves no empty
+// page behind it.
 void QtDrawSurface::endPage() {
+    if (dynamic_cast<QPagedPaintDevice*>(device_)) pageEnded_ = true;
+}
+
+void QtDrawSurface::startPageIfEnded() {
+    if (!pageEnded_) return;
+    pageEnded_ = false;
     if (auto* paged = dynamic_cast<QPagedPaintDevice*>(device_)) {
         paged->newPage();
         sentPen_.reset();

@@ -82,12 +82,14 @@ public:
 
 private:
     void init(const QtDrawSurfaceOptions& options);
+    void startPageIfEnded();
     void applyPen(const QPen& pen);
     QPen makePen() const;
     const QFontMetricsF& metrics();
 
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
+    bool pageEnded_ = false;
     QPaintDevice* device_ = nullptr;
     QPointF origin_;
     double scale_ = 1.0;

@@ -1,0 +1,145 @@
+#include "print_pdf.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+
+#include "files/survey_files.h"
+#include "print/field_book.h"
+#include "print/page_composition.h"
+#include "print/print_layout.h"
+#include "render/font_mapping.h"
+#include "render/qt_draw_surface.h"
+#include "template/template_file.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+constexpr int kExitUsage = 1;
+constexpr int kExitBadInput = 2;
+
+std::optional<QPageSize::PageSizeId> paperSize(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "A3") return QPageSize::A3;
+    if (name == "A4") return QPageSize::A4;
+    if (name == "A5") return QPageSize::A5;
+    // B sizes on Japanese printers are the JIS ones.
+    if (name == "B4") return QPageSize::JisB4;
+    if (name == "B5") return QPageSize::JisB5;
+    if (name == "LETTER") return QPageSize::Letter;
+    if (name == "LEGAL") return QPageSize::Legal;
+    return std::nullopt;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+// The template asked for, else the sheet's own from its template folder, else the
+// basic one (written afresh when the folder has none).
+std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable& sys,
+                                       const QTemporaryDir& scratch) {
+    std::string path = o.templatePath;
+    if (path.empty()) {
+        std::string folder = sys.text(43);
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        std::string own = folder + readPrintLayout(sys).templateOrBasic() + ".syk";
+        std::string basic = folder + kBasicTemplateName + ".syk";
+        if (!folder.empty() && exists(own)) {
+            path = own;
+        } else if (!folder.empty() && exists(basic)) {
+            path = basic;
+        } else {
+            path = scratch.filePath(QStringLiteral("basic.syk")).toStdString();
+            if (!writeDefaultTemplate(path)) return std::nullopt;
+        }
+    }
+    auto read = loadTemplate(path);
+    if (!read) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), read.error.describe().c_str());
+        return std::nullopt;
+    }
+    return *read.value;
+}
+
+}  // namespace
+
+int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
+    auto paper = paperSize(o.paper);
+    if (!paper) {
+        std::fprintf(stderr, "kestrova-cli: unknown paper %s (A3, A4, A5, B4, B5, Letter, Legal)\n",
+                     o.paper.c_str());
+        return kExitUsage;
+    }
+    std::array<SurveySheet, kSheetCount> sheets;
+    if (fileKindForOpen(o.input) == FileKind::Survey) {
+        auto read = readSurveyFile(o.input);
+        if (!read) {
+            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
+                         read.error.describe().c_str());
+            return kExitBadInput;
+        }
+        for (SurveySheet& s : sheets) {
+            s = makeStartSheet();
+            applyProgramDefaults(s.sys, "");
+            applySheetDefaults(s.sys);
+        }
+        sheets[0] = *read.value;
+    } else {
+        auto read = readSheetSetFile(o.input);
+        if (!read) {
+            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
+                         read.error.describe().c_str());
+            return kExitBadInput;
+        }
+        sheets = *read.value;
+    }
+
+    // A command-line tool needs no screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    installFontSubstitutions();
+    QTemporaryDir scratch;
+    auto pageTemplate = chooseTemplate(o, sheets[0].sys, scratch);
+    if (!pageTemplate) return kExitBadInput;
+
+    // Written beside the target and renamed over it, so a failed run leaves no half PDF.
+    std::filesystem::path target(o.output);
+    std::filesystem::path partial = target;
+    partial += ".partial";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(partial.string()));
+        printer.setResolution(1440);
+        printer.setPageSize(QPageSize(*paper));
+        printer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        printer.setDocName(QStringLiteral("Kestrova"));
+        const double paperHeight = printer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+        QtDrawSurface surface(printer);
+        if (!surface.isActive()) {
+            std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());
+            return kExitBadInput;
+        }
+        PageRequest request = pageRequestFromSheet(sheets[0].sys, PageTarget::Printer, 0);
+        bool printMap = readPrintLayout(sheets[0].sys).printMap;
+        printRun(surface, sheets, *pageTemplate, request, printMap, paperHeight);
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, target, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());
+        return kExitBadInput;
+    }
+    return 0;
+}
+
+}  // namespace kestrova::cli
