@@ -57,53 +57,56 @@ constexpr std::array<std::pair<QPageSize::PageSizeId, int>, 41> kCodes = {{
 
 // Names as the printer groups have always shown them, half- and full-width kana and
 // double blanks included.
+constexpr std::pair<int, const char*> kNames[] = {
+    {1, "Letter (8.5 x 11 ｲﾝﾁ)"},
+    {2, "Letter Small (8.5 x 11 ｲﾝﾁ)"},
+    {3, "ﾀﾌﾞﾛｲﾄﾞ (11 x 17 ｲﾝﾁ)"},
+    {4, "ﾚｼﾞｬｰ (17 x 11 ｲﾝﾁ)"},
+    {5, "Legal (8.5 x 14 インチ)"},
+    {6, "ｽﾃｰﾄﾒﾝﾄ (5.5 x 8.5 ｲﾝﾁ)"},
+    {7, "ｴｸﾞｾﾞｸﾃｨﾌﾞ (7.5 x 10.5 ｲﾝﾁ)"},
+    {8, "A3 (297 x 420 mm)"},
+    {9, "A4 (210 x 297 mm)"},
+    {10, "A4 Small (210 x 297 mm)"},
+    {11, "A5 (148 x 210 mm)"},
+    {12, "B4 (250 x 354 mm)"},
+    {13, "B5 (182 x 257 mm)"},
+    {14, "フォリオ  8 1/2 x 13 インチ"},
+    {15, "クォート  215 x 275 mm"},
+    {16, "10 x 14 インチ"},
+    {17, "11 x 17 インチ"},
+    {18, "ノート  8 1/2 x 11 インチ"},
+    {19, "封筒 #9  3 7/8 x 8 7/8 インチ"},
+    {20, "封筒 #10  4 1/8 x 9 1/2 インチ"},
+    {21, "封筒 #11  4 1/2 x 10 3/8 インチ"},
+    {22, "封筒 #12  4 1/2 x 11 インチ"},
+    {23, "封筒 #14、5 x 11 1/2 インチ"},
+    {24, "C サイズ シート"},
+    {25, "D サイズ シート"},
+    {26, "E サイズ シート"},
+    {27, "封筒 DL  110 x 220 mm"},
+    {28, "封筒 C5  162 x 229 mm"},
+    {29, "封筒 C3  324 x 458 mm"},
+    {30, "封筒 C4  229 x 324 mm"},
+    {31, "封筒 C6  114 x 162 mm"},
+    {32, "封筒 C65  114 x 229 mm"},
+    {33, "封筒 B4  250 x 353 mm"},
+    {34, "封筒 B5  176 x 250 mm"},
+    {35, "封筒 B6  176 x 125 mm"},
+    {36, "封筒  110 x 230 mm"},
+    {37, "封筒  Monarch、3 7/8 x 7 1/2 インチ"},
+    {38, "封筒  3 5/8 x 6 1/2 インチ"},
+    {39, "U.S. スタンダード ファンフォールド、14 7/8 x 11 インチ"},
+    {40, "ドイツ スタンダード ファンフォールド、8 1/2 x 12 インチ"},
+    {41, "ドイツ リーガル ファンフォールド、8 1/2 x 13 インチ"},
+    {kPaperJapanesePostcard, "はがき (100 x 148 mm)"},
+    {kPaperUserDefined, "ﾕｰｻﾞｰ定義ｻｲｽﾞ"},
+};
+
 const char* nameOf(int code) {
-    switch (code) {
-        case 1: return "Letter (8.5 x 11 ｲﾝﾁ)";
-        case 2: return "Letter Small (8.5 x 11 ｲﾝﾁ)";
-        case 3: return "ﾀﾌﾞﾛｲﾄﾞ (11 x 17 ｲﾝﾁ)";
-        case 4: return "ﾚｼﾞｬｰ (17 x 11 ｲﾝﾁ)";
-        case 5: return "Legal (8.5 x 14 インチ)";
-        case 6: return "ｽﾃｰﾄﾒﾝﾄ (5.5 x 8.5 ｲﾝﾁ)";
-        case 7: return "ｴｸﾞｾﾞｸﾃｨﾌﾞ (7.5 x 10.5 ｲﾝﾁ)";
-        case 8: return "A3 (297 x 420 mm)";
-        case 9: return "A4 (210 x 297 mm)";
-        case 10: return "A4 Small (210 x 297 mm)";
-        case 11: return "A5 (148 x 210 mm)";
-        case 12: return "B4 (250 x 354 mm)";
-        case 13: return "B5 (182 x 257 mm)";
-        case 14: return "フォリオ  8 1/2 x 13 インチ";
-        case 15: return "クォート  215 x 275 mm";
-        case 16: return "10 x 14 インチ";
-        case 17: return "11 x 17 インチ";
-        case 18: return "ノート  8 1/2 x 11 インチ";
-        case 19: return "封筒 #9  3 7/8 x 8 7/8 インチ";
-        case 20: return "封筒 #10  4 1/8 x 9 1/2 インチ";
-        case 21: return "封筒 #11  4 1/2 x 10 3/8 インチ";
-        case 22: return "封筒 #12  4 1/2 x 11 インチ";
-        case 23: return "封筒 #14、5 x 11 1/2 インチ";
-        case 24: return "C サイズ シート";
-        case 25: return "D サイズ シート";
-        case 26: return "E サイズ シート";
-        case 27: return "封筒 DL  110 x 220 mm";
-        case 28: return "封筒 C5  162 x 229 mm";
-        case 29: return "封筒 C3  324 x 458 mm";
-        case 30: return "封筒 C4  229 x 324 mm";
-        case 31: return "封筒 C6  114 x 162 mm";
-        case 32: return "封筒 C65  114 x 229 mm";
-        case 33: return "封筒 B4  250 x 353 mm";
-        case 34: return "封筒 B5  176 x 250 mm";
-        case 35: return "封筒 B6  176 x 125 mm";
-        case 36: return "封筒  110 x 230 mm";
-        case 37: return "封筒  Monarch、3 7/8 x 7 1/2 インチ";
-        case 38: return "封筒  3 5/8 x 6 1/2 インチ";
-        case 39: return "U.S. スタンダード ファンフォールド、14 7/8 x 11 インチ";
-        case 40: return "ドイツ スタンダード ファンフォールド、8 1/2 x 12 インチ";
-        case 41: return "ドイツ リーガル ファンフォールド、8 1/2 x 13 インチ";
-        case kPaperJapanesePostcard: return "はがき (100 x 148 mm)";
-        case kPaperUserDefined: return "ﾕｰｻﾞｰ定義ｻｲｽﾞ";
-        default: return nullptr;
-    }
+    for (const auto& [known, name] : kNames)
+        if (known == code) return name;
+    return nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,696 @@
+#include "settings/format_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "print/printer_choice.h"
+#include "render/font_mapping.h"
+#include "render/qt_draw_surface.h"
+#include "settings/defaults_file.h"
+#include "settings/folder_picker.h"
+#include "shell/app_context.h"
+#include "shell/twips.h"
+#include "survey/numbers.h"
+#include "survey/sys_table.h"
+
+namespace kestrova::app {
+
+namespace {
+
+const char* const kLineStyles[] = {"実線", "鎖線", "点線", "一点鎖線", "二点鎖線", "なし"};
+const char* const kMarkers[] = {"点", "小丸", "中丸", "大丸", "なし"};
+const char* const kLineWidths[] = {"1", "2"};
+const char* const kFontStyles[] = {"標準", "斜体", "太字", "太字 斜体"};
+// Windows names that surveys carry and that this screen draws through substitutes.
+const char* const kWindowsFonts[] = {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝",
+                                     "MS UI Gothic"};
+
+constexpr double kDialogWidthTwips = 7605;
+constexpr double kDialogHeightTwips = 3975;
+// The test square: the program's 10 cm (57.1 twips to the millimetre) from (500, 500).
+constexpr double kSquareFrom = 500;
+constexpr double kSquareTo = 6210;
+
+const char* const kFolderMime = "application/x-kestrova-folder-label";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+template <std::size_t N>
+void fill(QComboBox* box, const char* const (&items)[N]) {
+    for (const char* item : items) box->addItem(QString::fromUtf8(item));
+}
+
+// A stored value the list does not hold (a font not installed here, a style written
+// by another program) is shown as an extra entry, so that OK keeps it unless changed.
+void selectOrAdd(QComboBox* box, const QString& text) {
+    int index = box->findText(text);
+    if (index < 0) {
+        box->addItem(text);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
+// The whole number a box shows for a typed value, when it lies in [low, high].
+std::optional<std::string> wholeNumberIn(const QString& text, int low, int high) {
+    const std::string formatted = formatFixed(readLeadingNumber(ss(text)), 0);
+    // Judged after rounding, so 999.6 cannot come out as 1000.
+    const double value = readLeadingNumber(formatted);
+    if (value < low || value > high) return std::nullopt;
+    return formatted;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(44, 20);
+    setColour(0);
+}
+
+void ColourSwatch::setColour(Colour colour) {
+    colour_ = colour & 0xFFFFFFu;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, toQColor(colour_));
+    setPalette(p);
+    emit colourChanged();
+}
+
+void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    // The colour dialog keeps the swatch's colour when cancelled.
+    const QColor chosen = QColorDialog::getColor(toQColor(colour_), window());
+    if (chosen.isValid()) setColour(rgb(chosen.red(), chosen.green(), chosen.blue()));
+}
+
+// ---------------------------------------------------------------------------------
+
+FolderLabel::FolderLabel(QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setAcceptDrops(true);
+    setMinimumWidth(100);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setContentsMargins(3, 1, 3, 1);
+}
+
+void FolderLabel::setFolder(const QString& folder) {
+    folder_ = folder;
+    setToolTip(folder);
+    showElided();
+}
+
+void FolderLabel::showElided() {
+    // Long paths keep their beginning and their last folder.
+    const int room = std::max(contentsRect().width() - 2 * margin(), 10);
+    setText(fontMetrics().elidedText(folder_, Qt::ElideMiddle, room));
+}
+
+void FolderLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    showElided();
+}
+
+QMimeData* FolderLabel::dragData() const {
+    auto* data = new QMimeData;
+    // The source's name goes along so that a label does not take its own drop, and
+    // the folder goes as the text.
+    data->setData(QString::fromLatin1(kFolderMime), objectName().toUtf8());
+    data->setText(folder_);
+    return data;
+}
+
+bool FolderLabel::acceptsFrom(const QMimeData* data) const {
+    if (!data || !data->hasFormat(QString::fromLatin1(kFolderMime))) return false;
+    const QString source = QString::fromUtf8(data->data(QString::fromLatin1(kFolderMime)));
+    return source != objectName();
+}
+
+void FolderLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        pressedAt_ = event->position().toPoint();
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void FolderLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - pressedAt_).manhattanLength() <
+            QApplication::startDragDistance()) {
+        QLabel::mouseMoveEvent(event);
+        return;
+    }
+    pressed_ = false;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData());
+    drag->setPixmap(grab());
+    drag->setHotSpot(pressedAt_);
+    drag->exec(Qt::CopyAction);
+}
+
+void FolderLabel::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsFrom(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FolderLabel::dropEvent(QDropEvent* event) {
+    if (!acceptsFrom(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    setFolder(event->mimeData()->text());
+    event->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------------------------
+
+FormatDialog::FormatDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("書式"));
+    setModal(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    const QString captions[] = {QStringLiteral(" 測量図 "), QStringLiteral("　ﾌｫﾝﾄ　"),
+                                QStringLiteral("印刷調整"), QStringLiteral("その他")};
+    QWidget* pages[4];
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget(tabs_);
+        tabs_->addTab(pages[i], captions[i]);
+    }
+    buildLineTab(pages[0]);
+    buildFontTab(pages[1]);
+    buildPrintTab(pages[2]);
+    buildOtherTab(pages[3]);
+    buildButtons();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {ok_, store_, cancel_}) buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(buttons);
+
+    load();
+
+    // A fixed dialog of the program's size, or larger when this screen's fonts need it.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(hint.width(), toPixelsX(this, kDialogWidthTwips)),
+                 std::max(hint.height(), toPixelsY(this, kDialogHeightTwips)));
+}
+
+void FormatDialog::buildLineTab(QWidget* page) {
+    auto* lineGroup = new QGroupBox(QStringLiteral("線の設定"), page);
+    lineStyle_ = new QComboBox(lineGroup);
+    lineStyle_->setObjectName(QStringLiteral("lineStyleList"));
+    fill(lineStyle_, kLineStyles);
+    marker_ = new QComboBox(lineGroup);
+    marker_->setObjectName(QStringLiteral("markerList"));
+    fill(marker_, kMarkers);
+    lineWidth_ = new QComboBox(lineGroup);
+    lineWidth_->setObjectName(QStringLiteral("lineWidthList"));
+    fill(lineWidth_, kLineWidths);
+    lineColour_ = new ColourSwatch(lineGroup);
+    lineColour_->setObjectName(QStringLiteral("lineColourSwatch"));
+
+    auto* grid = new QGridLayout(lineGroup);
+    grid->addWidget(buddyLabel(QStringLiteral("線(&L)"), lineStyle_, lineGroup), 0, 0);
+    grid->addWidget(lineStyle_, 0, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("測点(&K)"), marker_, lineGroup), 1, 0);
+    grid->addWidget(marker_, 1, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("幅(&B)"), lineWidth_, lineGroup), 0, 2);
+    grid->addWidget(lineWidth_, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("色"), lineGroup), 1, 2);
+    grid->addWidget(lineColour_, 1, 3, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    auto* numberGroup = new QGroupBox(QStringLiteral("測点番号の設定"), page);
+    numbering_ = new QCheckBox(QStringLiteral("測点番号を表示する(&E)"), numberGroup);
+    numbering_->setObjectName(QStringLiteral("numberingCheck"));
+    interval_ = new QLineEdit(numberGroup);
+    interval_->setObjectName(QStringLiteral("intervalBox"));
+    interval_->setAlignment(Qt::AlignRight);
+    interval_->setMaximumWidth(60);
+    QPalette p = interval_->palette();
+    p.setColor(QPalette::Active, QPalette::Base, Qt::white);
+    p.setColor(QPalette::Inactive, QPalette::Base, Qt::white);
+    // Windows' inactive-border grey marks the box as out of use.
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(212, 208, 200));
+    interval_->setPalette(p);
+
+    auto* numberLayout = new QGridLayout(numberGroup);
+    numberLayout->addWidget(numbering_, 0, 0, 1, 3);
+    numberLayout->addWidget(buddyLabel(QStringLiteral("間隔(&I)"), interval_, numberGroup), 1, 0);
+    numberLayout->addWidget(interval_, 1, 1);
+    numberLayout->setColumnStretch(2, 1);
+    numberLayout->setRowStretch(2, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(lineGroup);
+    layout->addWidget(numberGroup);
+    layout->addStretch();
+
+    connect(lineStyle_, &QComboBox::currentIndexChanged, this, &FormatDialog::onLineStyleChosen);
+    connect(lineWidth_, &QComboBox::currentIndexChanged, this, &FormatDialog::onLineWidthChosen);
+    connect(numbering_, &QCheckBox::toggled, this, &FormatDialog::onNumberingToggled);
+    connect(interval_, &QLineEdit::textChanged, this, &FormatDialog::onIntervalChanged);
+}
+
+void FormatDialog::buildFontTab(QWidget* page) {
+    auto* fontGroup = new QGroupBox(QStringLiteral("ﾌｫﾝﾄの設定"), page);
+    fontName_ = new QComboBox(fontGroup);
+    fontName_->setObjectName(QStringLiteral("fontList"));
+    QStringList families = QFontDatabase::families();
+    for (const char* name : kWindowsFonts) {
+        const QString stored = QString::fromUtf8(name);
+        if (QFontDatabase::hasFamily(substituteFamily(stored)) && !families.contains(stored))
+            families << stored;
+    }
+    families.sort(Qt::CaseInsensitive);
+    fontName_->addItems(families);
+    fontName_->setMaxVisibleItems(16);
+    fontName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontName_->setMinimumContentsLength(14);
+    fontStyle_ = new QComboBox(fontGroup);
+    fontStyle_->setObjectName(QStringLiteral("fontStyleList"));
+    fill(fontStyle_, kFontStyles);
+    fontSize_ = new QComboBox(fontGroup);
+    fontSize_->setObjectName(QStringLiteral("fontSizeBox"));
+    fontSize_->setEditable(true);
+    fontSize_->setInsertPolicy(QComboBox::NoInsert);
+    for (int size = 2; size <= 30; size += 2) fontSize_->addItem(QString::number(size));
+    fontColour_ = new ColourSwatch(fontGroup);
+    fontColour_->setObjectName(QStringLiteral("fontColourSwatch"));
+
+    auto* grid = new QGridLayout(fontGroup);
+    grid->addWidget(buddyLabel(QStringLiteral("ﾌｫﾝﾄ(&F)"), fontName_, fontGroup), 0, 0);
+    grid->addWidget(fontName_, 0, 1, 1, 3);
+    grid->addWidget(buddyLabel(QStringLiteral("ｽﾀｲﾙ(&S)"), fontStyle_, fontGroup), 1, 0);
+    grid->addWidget(fontStyle_, 1, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("ｻｲｽﾞ(&Z)"), fontSize_, fontGroup), 1, 2);
+    grid->addWidget(fontSize_, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("色"), fontGroup), 2, 0);
+    grid->addWidget(fontColour_, 2, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+
+    auto* sampleGroup = new QGroupBox(QStringLiteral("ｻﾝﾌﾟﾙ"), page);
+    sample_ = new QLabel(QStringLiteral("Kestrova"), sampleGroup);
+    sample_->setObjectName(QStringLiteral("sampleText"));
+    sample_->setAlignment(Qt::AlignCenter);
+    sample_->setAutoFillBackground(true);
+    sample_->setBackgroundRole(QPalette::Base);
+    sample_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Large sizes are cut off rather than stretching the fixed dialog.
+    sample_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    sample_->setMinimumSize(150, 60);
+    auto* sampleLayout = new QVBoxLayout(sampleGroup);
+    sampleLayout->addWidget(sample_);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(fontGroup, 3);
+    layout->addWidget(sampleGroup, 2);
+
+    connect(fontName_, &QComboBox::currentIndexChanged, this, &FormatDialog::drawSample);
+    connect(fontStyle_, &QComboBox::currentIndexChanged, this, &FormatDialog::drawSample);
+    connect(fontSize_, &QComboBox::editTextChanged, this, &FormatDialog::onSizeChanged);
+    connect(fontColour_, &ColourSwatch::colourChanged, this, &FormatDialog::drawSample);
+}
+
+void FormatDialog::buildPrintTab(QWidget* page) {
+    auto* calibrationGroup = new QGroupBox(QStringLiteral("印刷の調整"), page);
+    calibrationHeight_ = new QLineEdit(calibrationGroup);
+    calibrationHeight_->setObjectName(QStringLiteral("calibrationHeightBox"));
+    calibrationWidth_ = new QLineEdit(calibrationGroup);
+    calibrationWidth_->setObjectName(QStringLiteral("calibrationWidthBox"));
+    for (QLineEdit* box : {calibrationHeight_, calibrationWidth_}) {
+        box->setAlignment(Qt::AlignRight);
+        box->setFixedWidth(70);
+        box->installEventFilter(this);
+    }
+    calibrated_ = new QCheckBox(QStringLiteral("調整後の図形を印刷する(&A)"), calibrationGroup);
+    calibrated_->setObjectName(QStringLiteral("calibratedCheck"));
+    testPrint_ = new QPushButton(QStringLiteral("ﾃｽﾄ印刷(&T)"), calibrationGroup);
+    testPrint_->setObjectName(QStringLiteral("testPrintButton"));
+    testPrint_->setAutoDefault(false);
+
+    auto* sizes = new QHBoxLayout;
+    sizes->addWidget(buddyLabel(QStringLiteral("縦(&H)"), calibrationHeight_, calibrationGroup));
+    sizes->addWidget(calibrationHeight_);
+    sizes->addWidget(
+        buddyLabel(QStringLiteral("cm × 横(&W)"), calibrationWidth_, calibrationGroup));
+    sizes->addWidget(calibrationWidth_);
+    sizes->addWidget(new QLabel(QStringLiteral("cm"), calibrationGroup));
+    sizes->addStretch();
+    auto* printRow = new QHBoxLayout;
+    printRow->addStretch();
+    printRow->addWidget(testPrint_);
+    auto* calibrationLayout = new QVBoxLayout(calibrationGroup);
+    calibrationLayout->addLayout(sizes);
+    calibrationLayout->addWidget(calibrated_);
+    calibrationLayout->addStretch();
+    calibrationLayout->addLayout(printRow);
+
+    auto* printerGroup = new QGroupBox(QStringLiteral("ﾌﾟﾘﾝﾀ"), page);
+    printers_ = new QComboBox(printerGroup);
+    printers_->setObjectName(QStringLiteral("printerList"));
+    printers_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    printers_->setMinimumContentsLength(12);
+    paper_ = new QLabel(printerGroup);
+    paper_->setObjectName(QStringLiteral("paperLabel"));
+    printerSettings_ = new QPushButton(QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P)"), printerGroup);
+    printerSettings_->setObjectName(QStringLiteral("printerSettingsButton"));
+    printerSettings_->setAutoDefault(false);
+
+    auto* printerLayout = new QGridLayout(printerGroup);
+    printerLayout->addWidget(buddyLabel(QStringLiteral("名前(&N):"), printers_, printerGroup), 0,
+                             0);
+    printerLayout->addWidget(printers_, 0, 1);
+    printerLayout->addWidget(new QLabel(QStringLiteral("用紙:"), printerGroup), 1, 0);
+    printerLayout->addWidget(paper_, 1, 1);
+    printerLayout->setRowStretch(2, 1);
+    printerLayout->addWidget(printerSettings_, 3, 1, Qt::AlignRight);
+    printerLayout->setColumnStretch(1, 1);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(calibrationGroup);
+    layout->addWidget(printerGroup);
+
+    connect(calibrationHeight_, &QLineEdit::editingFinished, this,
+            [this] { commitCalibration(calibrationHeight_, 12); });
+    connect(calibrationWidth_, &QLineEdit::editingFinished, this,
+            [this] { commitCalibration(calibrationWidth_, 13); });
+    connect(testPrint_, &QPushButton::clicked, this, &FormatDialog::testPrint);
+    connect(printers_, &QComboBox::activated, this, &FormatDialog::onPrinterChosen);
+    connect(printerSettings_, &QPushButton::clicked, this, &FormatDialog::onPrinterSettings);
+}
+
+void FormatDialog::buildOtherTab(QWidget* page) {
+    notifyRadial_ = new QCheckBox(QStringLiteral("放射の解除を通知する(&R)"), page);
+    notifyRadial_->setObjectName(QStringLiteral("notifyRadialCheck"));
+    notifyPrecision_ =
+        new QCheckBox(QStringLiteral("測量精度が 1/300 を超えない場合は通知する(&C)"), page);
+    notifyPrecision_->setObjectName(QStringLiteral("notifyPrecisionCheck"));
+    liveUpdate_ = new QCheckBox(QStringLiteral("測量ﾃﾞｰﾀの入力と同時に測量図を更新する(&V)"), page);
+    liveUpdate_->setObjectName(QStringLiteral("liveUpdateCheck"));
+
+    surveyFolder_ = new FolderLabel(page);
+    surveyFolder_->setObjectName(QStringLiteral("surveyFolderLabel"));
+    templateFolder_ = new FolderLabel(page);
+    templateFolder_->setObjectName(QStringLiteral("templateFolderLabel"));
+    auto* surveyBrowse = new QPushButton(QStringLiteral("参照..."), page);
+    surveyBrowse->setObjectName(QStringLiteral("surveyFolderButton"));
+    auto* templateBrowse = new QPushButton(QStringLiteral("参照..."), page);
+    templateBrowse->setObjectName(QStringLiteral("templateFolderButton"));
+    for (QPushButton* b : {surveyBrowse, templateBrowse}) b->setAutoDefault(false);
+
+    auto* folders = new QGridLayout;
+    folders->addWidget(buddyLabel(QStringLiteral("測量ﾌｧｲﾙの初期ﾌｫﾙﾀﾞ(&S)"), surveyBrowse, page), 0,
+                       0, 1, 2);
+    folders->addWidget(surveyFolder_, 1, 0);
+    folders->addWidget(surveyBrowse, 1, 1);
+    folders->addWidget(buddyLabel(QStringLiteral("様式ﾌｧｲﾙ認識ﾌｫﾙﾀﾞ(&Y)"), templateBrowse, page), 2,
+                       0, 1, 2);
+    folders->addWidget(templateFolder_, 3, 0);
+    folders->addWidget(templateBrowse, 3, 1);
+    folders->setColumnStretch(0, 1);
+    folders->setVerticalSpacing(2);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(notifyRadial_);
+    layout->addWidget(notifyPrecision_);
+    layout->addWidget(liveUpdate_);
+    layout->addSpacing(4);
+    layout->addLayout(folders);
+    layout->addStretch();
+
+    connect(surveyBrowse, &QPushButton::clicked, this,
+            [this] { browse(surveyFolder_, QStringLiteral("測量ﾌｧｲﾙの初期ﾌｫﾙﾀﾞの選択")); });
+    connect(templateBrowse, &QPushButton::clicked, this,
+            [this] { browse(templateFolder_, QStringLiteral("様式ﾌｧｲﾙ認識ﾌｫﾙﾀﾞの選択")); });
+}
+
+void FormatDialog::buildButtons() {
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("okButton"));
+    store_ = new QPushButton(QStringLiteral("ｼｽﾃﾑ記憶"), this);
+    store_->setObjectName(QStringLiteral("storeButton"));
+    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    // Enter in a box edits the box; only a click closes the dialog.
+    for (QPushButton* b : {ok_, store_, cancel_}) b->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &FormatDialog::accept);
+    connect(store_, &QPushButton::clicked, this, &FormatDialog::storeAsDefaults);
+    connect(cancel_, &QPushButton::clicked, this, &FormatDialog::reject);
+}
+
+void FormatDialog::load() {
+    SysTable& t = context_.workspace.working.sys;
+    loading_ = true;
+
+    printers_->addItems(context_.printers.names());
+    printers_->setCurrentIndex(std::max(0, printers_->findText(context_.printers.current())));
+    showPaper();
+
+    selectOrAdd(lineStyle_, qs(t.text(0)));
+    selectOrAdd(marker_, qs(t.text(1)));
+    selectOrAdd(lineWidth_, qs(t.text(2)));
+    lineColour_->setColour(static_cast<Colour>(t.integer(3)));
+    fontColour_->setColour(static_cast<Colour>(t.integer(9)));
+    numbering_->setChecked(t.integer(4) != 0);
+    notifyRadial_->setChecked(t.integer(10) != 0);
+    notifyPrecision_->setChecked(t.integer(11) != 0);
+    calibrated_->setChecked(t.integer(44) != 0);
+    liveUpdate_->setChecked(t.integer(45) != 0);
+    onNumberingToggled();
+    interval_->setText(qs(t.text(5)));
+    selectOrAdd(fontName_, qs(t.text(6)));
+    selectOrAdd(fontStyle_, qs(t.text(7)));
+    fontSize_->setEditText(qs(t.text(8)));
+    calibrationHeight_->setText(qs(formatFixed(t.number(12), 4)));
+    calibrationWidth_->setText(qs(formatFixed(t.number(13), 4)));
+
+    // A folder that has gone is replaced in the working sheet before it is shown.
+    for (int slot : {42, 43})
+        if (!folderExists(t.text(slot))) t.setText(slot, context_.programFolder);
+    surveyFolder_->setFolder(qs(t.text(42)));
+    templateFolder_->setFolder(qs(t.text(43)));
+
+    loading_ = false;
+    drawSample();
+}
+
+void FormatDialog::onLineStyleChosen() {
+    if (loading_) return;
+    // Only solid lines can be thick.
+    if (!isThickCapable(ss(lineStyle_->currentText())))
+        lineWidth_->setCurrentIndex(lineWidth_->findText(QStringLiteral("1")));
+}
+
+void FormatDialog::onLineWidthChosen() {
+    if (loading_) return;
+    if (lineWidth_->currentText() == QStringLiteral("2") &&
+        !isThickCapable(ss(lineStyle_->currentText())))
+        lineStyle_->setCurrentIndex(lineStyle_->findText(QStringLiteral("実線")));
+}
+
+void FormatDialog::onNumberingToggled() { interval_->setEnabled(numbering_->isChecked()); }
+
+void FormatDialog::onIntervalChanged() {
+    if (reformatting_) return;
+    const SysTable& t = context_.workspace.working.sys;
+    std::string shown = wholeNumberIn(interval_->text(), 1, 999)
+                            .value_or(formatFixed(readLeadingNumber(t.text(5)), 0));
+    if (qs(shown) == interval_->text()) return;
+    reformatting_ = true;
+    interval_->setText(qs(shown));
+    reformatting_ = false;
+}
+
+void FormatDialog::onSizeChanged() {
+    if (!reformatting_) {
+        const SysTable& t = context_.workspace.working.sys;
+        std::string shown = wholeNumberIn(fontSize_->currentText(), 1, 30)
+                                .value_or(formatFixed(readLeadingNumber(t.text(8)), 0));
+        if (qs(shown) != fontSize_->currentText()) {
+            reformatting_ = true;
+            fontSize_->setEditText(qs(shown));
+            reformatting_ = false;
+        }
+    }
+    drawSample();
+}
+
+void FormatDialog::commitCalibration(QLineEdit* box, int slot) {
+    std::string shown = formatFixed(readLeadingNumber(ss(box->text())), 4);
+    const double value = readLeadingNumber(shown);
+    if (!(value > 0 && value < 1000))
+        shown = formatFixed(context_.workspace.working.sys.number(slot), 4);
+    if (qs(shown) != box->text()) box->setText(qs(shown));
+}
+
+void FormatDialog::drawSample() {
+    if (loading_) return;
+    FontSpec spec;
+    spec.name = ss(fontName_->currentText());
+    spec.size = readLeadingNumber(ss(fontSize_->currentText()));
+    const FontStyleFlags style = fontStyleFromName(ss(fontStyle_->currentText()));
+    spec.bold = style.bold;
+    spec.italic = style.italic;
+    sample_->setFont(fontForSpec(spec));
+    QPalette p = sample_->palette();
+    // On its white ground the label writes in the Text colour.
+    p.setColor(QPalette::WindowText, toQColor(fontColour_->colour()));
+    p.setColor(QPalette::Text, toQColor(fontColour_->colour()));
+    sample_->setPalette(p);
+}
+
+void FormatDialog::showPaper() { paper_->setText(context_.printers.paperName()); }
+
+void FormatDialog::onPrinterChosen(int index) {
+    // The printer chosen here is the one the test print and later print runs use.
+    context_.printers.choose(printers_->itemText(index));
+    printers_->setCurrentIndex(std::max(0, printers_->findText(context_.printers.current())));
+    showPaper();
+}
+
+void FormatDialog::onPrinterSettings() {
+    context_.printers.editPageSetup(this);
+    showPaper();
+}
+
+void FormatDialog::browse(FolderLabel* label, const QString& caption) {
+    FolderPicker picker(caption, label->folder(), this);
+    if (picker.exec() == QDialog::Accepted) label->setFolder(picker.chosenFolder());
+}
+
+bool FormatDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == calibrationHeight_)
+            commitCalibration(calibrationHeight_, 12);
+        else if (watched == calibrationWidth_)
+            commitCalibration(calibrationWidth_, 13);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormatDialog::storeInto(SysTable& t) {
+    // A box still holding the focus has not been checked yet.
+    commitCalibration(calibrationHeight_, 12);
+    commitCalibration(calibrationWidth_, 13);
+    t.setText(0, ss(lineStyle_->currentText()));
+    t.setText(1, ss(marker_->currentText()));
+    t.setText(2, ss(lineWidth_->currentText()));
+    t.setNumber(3, lineColour_->colour());
+    t.setNumber(4, numbering_->isChecked() ? 1 : 0);
+    t.setText(5, ss(interval_->text()));
+    t.setText(6, ss(fontName_->currentText()));
+    t.setText(7, ss(fontStyle_->currentText()));
+    t.setText(8, ss(fontSize_->currentText()));
+    t.setNumber(9, fontColour_->colour());
+    t.setNumber(10, notifyRadial_->isChecked() ? 1 : 0);
+    t.setNumber(11, notifyPrecision_->isChecked() ? 1 : 0);
+    t.setText(12, ss(calibrationHeight_->text()));
+    t.setText(13, ss(calibrationWidth_->text()));
+    t.setText(14, "tuika");
+    t.setText(42, ss(surveyFolder_->folder()));
+    t.setText(43, ss(templateFolder_->folder()));
+    t.setNumber(44, calibrated_->isChecked() ? 1 : 0);
+    t.setNumber(45, liveUpdate_->isChecked() ? 1 : 0);
+}
+
+void FormatDialog::accept() {
+    Workspace& ws = context_.workspace;
+    storeInto(ws.working.sys);
+    for (SurveySheet& sheet : ws.stored)
+        for (int slot : kSharedSlots) sheet.sys[slot] = ws.working.sys[slot];
+    QDialog::accept();
+}
+
+void FormatDialog::storeAsDefaults() {
+    const QString question = QStringLiteral("ｼｽﾃﾑの初期値として記憶します。\n\nよろしいですか？");
+    if (context_.messages->ask(this, question, QStringLiteral("ｼｽﾃﾑ記憶")) != MessageAnswer::Yes)
+        return;
+    SysTable& t = context_.workspace.working.sys;
+    storeInto(t);
+    // The user believes the defaults are kept: a file that could not be written is said.
+    if (!writeProgramDefaults(t, context_.programFolder))
+        context_.messages->tell(
+            this, QStringLiteral("初期設定ファイル system.dll に書き込めませんでした。"),
+            QStringLiteral("ｼｽﾃﾑ記憶"), MessageIcon::Critical);
+}
+
+void FormatDialog::testPrint() {
+    const bool calibrated = calibrated_->isChecked();
+    const QString question = (calibrated ? QStringLiteral("調整後") : QStringLiteral("調整前")) +
+                             QStringLiteral("の図形を印刷します。よろしいですか？");
+    if (context_.messages->ask(this, question, QStringLiteral("印刷の調整")) != MessageAnswer::Yes)
+        return;
+    commitCalibration(calibrationHeight_, 12);
+    commitCalibration(calibrationWidth_, 13);
+    double fx = 1.0;
+    double fy = 1.0;
+    if (calibrated) {
+        const double width = readLeadingNumber(ss(calibrationWidth_->text()));
+        const double height = readLeadingNumber(ss(calibrationHeight_->text()));
+        // A stored calibration of 0 would put the square at infinity.
+        if (width > 0) fx = 10.0 / width;
+        if (height > 0) fy = 10.0 / height;
+    }
+    std::unique_ptr<QPrinter> printer = context_.printers.startRun(
+        this, context_.fileDialogs, QStringLiteral("印刷の調整"), surveyFolder_->folder());
+    if (!printer) return;
+    QPainter painter;
+    if (!painter.begin(printer.get())) {
+        context_.messages->tell(this, QStringLiteral("印刷できませんでした。"),
+                                QStringLiteral("印刷の調整"), MessageIcon::Critical);
+        return;
+    }
+    {
+        QtDrawSurface surface(painter);
+        surface.setForeColour(0);
+        surface.setPen(PenStyle::Solid, 1);
+        surface.box(kSquareFrom * fx, kSquareFrom * fy, kSquareTo * fx, kSquareTo * fy, false);
+    }
+    painter.end();
+}
+
+}  // namespace kestrova::app

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPoint>
+#include <QString>
+
+#include "render/draw_surface.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QTabWidget;
+
+namespace kestrova {
+class SysTable;
+}
+
+namespace kestrova::app {
+
+struct AppContext;
+
+// A colour sample; a click asks for another colour.
+class ColourSwatch : public QFrame {
+    Q_OBJECT
+  public:
+    explicit ColourSwatch(QWidget* parent = nullptr);
+    Colour colour() const { return colour_; }  // &H00BBGGRR
+    void setColour(Colour colour);
+
+  signals:
+    void colourChanged();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    Colour colour_ = 0;
+};
+
+// A framed label showing a folder. It can be dragged onto its partner label, which
+// then takes the folder; nothing else is accepted.
+class FolderLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit FolderLabel(QWidget* parent = nullptr);
+    QString folder() const { return folder_; }
+    void setFolder(const QString& folder);
+    // What a drag of this label carries.
+    QMimeData* dragData() const;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool acceptsFrom(const QMimeData* data) const;
+    void showElided();
+
+    QString folder_;
+    QPoint pressedAt_;
+    bool pressed_ = false;
+};
+
+// Form2, "書式": the working sheet's line, marker, numbering, font, notice, print
+// calibration and folder settings. Opened modally; an accepted exec() means the map
+// must be recomputed and drawn again (`redrawOnFocus`).
+class FormatDialog : public QDialog {
+    Q_OBJECT
+  public:
+    FormatDialog(AppContext& context, QWidget* parent = nullptr);
+
+    // OK: the dialog's values into the working sheet, the program-wide ones into all
+    // ten stored sheets as well, then close.
+    void accept() override;
+    // "ｼｽﾃﾑ記憶": after the question, the values into the working sheet and
+    // "system.dll"; the dialog stays open and a later cancel keeps both.
+    void storeAsDefaults();
+    // The 10 cm test square, with or without the calibration, on the chosen printer.
+    void testPrint();
+
+    QTabWidget* tabs() const { return tabs_; }
+
+  private:
+    void buildLineTab(QWidget* page);
+    void buildFontTab(QWidget* page);
+    void buildPrintTab(QWidget* page);
+    void buildOtherTab(QWidget* page);
+    void buildButtons();
+    void load();
+    void storeInto(SysTable& table);
+
+    void onLineStyleChosen();
+    void onLineWidthChosen();
+    void onNumberingToggled();
+    void onIntervalChanged();
+    void onSizeChanged();
+    void commitCalibration(QLineEdit* box, int slot);
+    void chooseColour(ColourSwatch* swatch);
+    void drawSample();
+    void onPrinterChosen(int index);
+    void onPrinterSettings();
+    void showPaper();
+    void browse(FolderLabel* label, const QString& caption);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    AppContext& context_;
+    bool loading_ = false;
+    bool reformatting_ = false;
+
+    QTabWidget* tabs_ = nullptr;
+    QComboBox* lineStyle_ = nullptr;
+    QComboBox* marker_ = nullptr;
+    QComboBox* lineWidth_ = nullptr;
+    ColourSwatch* lineColour_ = nullptr;
+    QCheckBox* numbering_ = nullptr;
+    QLineEdit* interval_ = nullptr;
+    QComboBox* fontName_ = nullptr;
+    QComboBox* fontStyle_ = nullptr;
+    QComboBox* fontSize_ = nullptr;
+    ColourSwatch* fontColour_ = nullptr;
+    QLabel* sample_ = nullptr;
+    QLineEdit* calibrationHeight_ = nullptr;
+    QLineEdit* calibrationWidth_ = nullptr;
+    QCheckBox* calibrated_ = nullptr;
+    QPushButton* testPrint_ = nullptr;
+    QComboBox* printers_ = nullptr;
+    QLabel* paper_ = nullptr;
+    QPushButton* printerSettings_ = nullptr;
+    QCheckBox* notifyRadial_ = nullptr;
+    QCheckBox* notifyPrecision_ = nullptr;
+    QCheckBox* liveUpdate_ = nullptr;
+    FolderLabel* surveyFolder_ = nullptr;
+    FolderLabel* templateFolder_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* store_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace kestrova::app
