@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "files/cp932.h"
 
@@ -48,10 +46,31 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // The size is only a first guess (a file may grow, /proc files say 0): read on to
+    // the end. One byte over the size lets the read that finds the end fit unmoved.
+    std::size_t guess = 4096;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        guess = static_cast<std::size_t>(info.st_size) + 1;
+    std::string data(guess, '\0');
+    std::size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        if (done == data.size()) data.resize(data.size() * 2);
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;  // a folder, or a device that fails
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    data.resize(done);
     return data;
 }
 

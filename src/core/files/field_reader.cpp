@@ -1,7 +1,10 @@
 #include "files/field_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -12,6 +15,129 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEndChar(char c) { return c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool endsToken(char c) { return isBlank(c) || c == ',' || isLineEndChar(c); }
+
+// Lists of numbers are read eight characters at a time where the byte order allows.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+
+std::uint64_t loadWord(std::string_view text, std::size_t i) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    return word;
+}
+
+// The high bit of each byte of the result tells whether that byte of the word is in
+// lo .. hi (both below 0x80). Seven-bit sums cannot carry into the next byte.
+std::uint64_t bytesInRange(std::uint64_t word, unsigned char lo, unsigned char hi) {
+    const std::uint64_t low7 = word & ~kHighBits;
+    const std::uint64_t atLeastLo = low7 + kLowBits * (0x80u - lo);
+    const std::uint64_t aboveHi = low7 + kLowBits * (0x7Fu - hi);
+    return atLeastLo & ~aboveHi & ~word & kHighBits;
+}
+
+// Where the blanks from i on end.
+std::size_t blanksEnd(std::string_view text, std::size_t i) {
+    if (i < text.size() && !isBlank(text[i])) return i;
+    if constexpr (kLittleEndian) {
+        while (i + 8 <= text.size()) {
+            const std::uint64_t notBlank = ~bytesInRange(loadWord(text, i), ' ', ' ') & kHighBits;
+            i += static_cast<std::size_t>(std::countr_zero(notBlank)) / 8;
+            if (notBlank != 0) break;
+        }
+    }
+    while (i < text.size() && isBlank(text[i])) ++i;
+    return i;
+}
+
+// Up to this many digits the digits make an integer below 2^53, exact as a double.
+constexpr std::size_t kPlainNumberDigits = 15;
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[kPlainNumberDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Both operands are exact, so the one rounding of the division gives the nearest double,
+// as from_chars does.
+double plainValue(std::uint64_t mantissa, std::size_t decimals, bool negative) {
+    const double value = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
+    return negative ? -value : value;
+}
+
+// A plain number (an optional minus, digits and at most one point, at least one digit,
+// at most kPlainNumberDigits of them) read from i on; i ends after it.
+bool readPlainNumber(std::string_view text, std::size_t& i, double& value) {
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    std::uint64_t mantissa = 0;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            if (++digits > kPlainNumberDigits) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    value = plainValue(mantissa, decimals, negative);
+    return true;
+}
+
+// For n digits in the low bytes of a word, the factor that moves them to the top.
+constexpr std::uint64_t kToTop[9] = {0,          1ULL << 56, 1ULL << 48, 1ULL << 40, 1ULL << 32,
+                                     1ULL << 24, 1ULL << 16, 1ULL << 8,  1};
+
+// The number that digit values 0 .. 9 in the first `length` (1 .. 8) bytes of a word
+// spell, the first in the lowest byte.
+std::uint64_t digitsValue(std::uint64_t digits, unsigned length) {
+    // The first is the most significant: move them to the top, zeros in front, and add
+    // up pairs, fours, then eights.
+    std::uint64_t v = digits * kToTop[length];
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    return v & 0xFFFFFFFFULL;
+}
+
+// readPlainNumber for a token of 1 .. 7 characters in the low bytes of a word, told by
+// the high bit of the byte after it, with no branch on the characters: true when the
+// whole token is a plain number.
+bool shortPlainNumber(std::uint64_t word, std::uint64_t afterToken, unsigned length,
+                      double& value) {
+    const std::uint64_t inToken = (afterToken >> 7) - 1;
+    const std::uint64_t tokenHighBits = inToken & kHighBits;
+    const std::uint64_t token = word & inToken;
+    const std::uint64_t digitBits = bytesInRange(token, '0', '9');
+    if (digitBits == tokenHighBits) {
+        // Digits only, as most fields are: no point, no sign, no division.
+        value = static_cast<double>(digitsValue(token & 0x0F0F0F0F0F0F0F0FULL, length));
+        return true;
+    }
+    const bool negative = (token & 0xFF) == '-';
+    const std::uint64_t pointBits = bytesInRange(token, '.', '.');
+    // Digits throughout, but for a minus in front and one point anywhere.
+    if ((digitBits | pointBits | (negative ? 0x80u : 0u)) != tokenHighBits || digitBits == 0 ||
+        (pointBits & (pointBits - 1)) != 0)
+        return false;
+    // Digit values, 0 for the minus and the point; the part before the point then moves
+    // up over it, leaving a leading 0.
+    std::uint64_t digits = token & ((digitBits >> 7) * 0x0F);
+    unsigned decimals = 0;
+    if (pointBits != 0) {
+        const std::uint64_t before = (pointBits >> 7) - 1;
+        digits = ((digits & before) << 8) | (digits & ~before);
+        decimals = length - 1 - static_cast<unsigned>(std::countr_zero(pointBits)) / 8;
+    }
+    value = plainValue(digitsValue(digits, length), decimals, negative);
+    return true;
+}
 
 // from_chars leaves the value alone when it is out of range; the decimal exponent of
 // the first significant digit tells overflow from underflow.
@@ -82,9 +208,7 @@ bool readFileNumber(std::string_view token, double& value) {
 
 bool FieldReader::atLineEnd() const { return !atEnd() && isLineEndChar(text_[pos_]); }
 
-void FieldReader::skipBlanks() {
-    while (!atEnd() && isBlank(text_[pos_])) ++pos_;
-}
+void FieldReader::skipBlanks() { pos_ = blanksEnd(text_, pos_); }
 
 void FieldReader::takeLineEnd() {
     if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
@@ -163,6 +287,75 @@ ReadResult<Field> FieldReader::next() {
     pos_ = end;
     endField();
     return result;
+}
+
+std::size_t FieldReader::nextPlainNumbers(std::span<PlainNumber> out) {
+    std::size_t count = 0;
+    while (count < out.size()) {
+        // Blanks change neither the line nor the field number.
+        skipBlanks();
+        const std::size_t quick = quickPlainNumbers(out.subspan(count));
+        count += quick;
+        if (quick > 0) continue;  // up to a line end, say: there may be more after it
+        if (!nextPlainNumberCarefully(out[count])) break;
+        ++count;
+    }
+    return count;
+}
+
+std::size_t FieldReader::quickPlainNumbers(std::span<PlainNumber> out) {
+    if constexpr (!kLittleEndian) return 0;
+    // Each look at 16 characters finds the number, the blank after it and the start of
+    // the next field; the next look need not wait for the number to be read.
+    std::size_t count = 0;
+    std::size_t pos = pos_;
+    int position = position_;
+    while (count < out.size() && pos + 16 <= text_.size()) {
+        const std::uint64_t low = loadWord(text_, pos);
+        const std::uint64_t high = loadWord(text_, pos + 8);
+        const std::uint64_t lowBlanks = bytesInRange(low, ' ', ' ');
+        const std::uint64_t highBlanks = bytesInRange(high, ' ', ' ');
+        const unsigned length = static_cast<unsigned>(std::countr_zero(lowBlanks)) / 8;
+        double value = 0.0;
+        if (length == 0 || length >= 8 ||
+            !shortPlainNumber(low, lowBlanks & (~lowBlanks + 1), length, value))
+            break;
+        out[count++] = {value, line_, position};
+
+        // The first character that is not a blank after one that is (none: blanks to the
+        // end of the sixteen).
+        const std::uint64_t lowStarts = ~lowBlanks & kHighBits & (lowBlanks << 8);
+        const std::uint64_t highStarts =
+            ~highBlanks & kHighBits & ((highBlanks << 8) | (lowBlanks >> 56));
+        pos += lowStarts != 0 ? static_cast<std::size_t>(std::countr_zero(lowStarts)) / 8
+                              : 8 + static_cast<std::size_t>(std::countr_zero(highStarts)) / 8;
+        if (pos < text_.size() && !endsToken(text_[pos])) {
+            ++position;  // the next field, on this line
+        } else {
+            // A comma, a line end or more blanks: taken as every field ends.
+            pos_ = pos;
+            position_ = position;
+            skipBlanks();
+            endField();
+            return count;
+        }
+    }
+    pos_ = pos;
+    position_ = position;
+    return count;
+}
+
+bool FieldReader::nextPlainNumberCarefully(PlainNumber& out) {
+    std::size_t end = pos_;
+    double value = 0.0;
+    // Exponents, a plus sign, letters, a quote: next() reads those.
+    if (!readPlainNumber(text_, end, value) || (end < text_.size() && !endsToken(text_[end])))
+        return false;
+    out = {value, line_, position_};
+    pos_ = end;
+    skipBlanks();
+    endField();
+    return true;
 }
 
 ReadResult<Field> FieldReader::readLine() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ struct Field {
     bool blankAfter = false;
 };
 
+// A field that nextPlainNumbers read.
+struct PlainNumber {
+    double value = 0.0;
+    int line = 0;      // 1-based line the field starts on
+    int position = 0;  // 1-based field number within that line
+};
+
 // Reads the comma-, blank- or line-separated fields of a text file's contents
 // (already decoded to UTF-8). Line ends may be CR LF, LF or CR.
 class FieldReader {
@@ -35,6 +43,11 @@ class FieldReader {
     // The rest of the current line as one value, blanks and commas included, so that a
     // path survives whatever characters it holds.
     ReadResult<Field> readLine();
+    // Fields that are plain decimal numbers ("12", "-3.75", ".5": at most 15 digits, no
+    // exponent, no plus sign), read into out until it is full or another field comes;
+    // how many were read. That field is left for next(), which would have given the same
+    // values for these. For long lists of numbers, where a Field for each would dominate.
+    std::size_t nextPlainNumbers(std::span<PlainNumber> out);
 
     bool atEnd() const { return pos_ >= text_.size(); }
     // Where the next field starts.
@@ -47,6 +60,10 @@ class FieldReader {
     // Takes one comma or one line end when one comes next.
     void endField();
     void takeLineEnd();
+    // Short plain numbers with a blank after each, while 16 characters are left.
+    std::size_t quickPlainNumbers(std::span<PlainNumber> out);
+    // One plain number the long way: near the end of the text, or a long one.
+    bool nextPlainNumberCarefully(PlainNumber& out);
 
     std::string_view text_;
     std::size_t pos_ = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "files/atomic_file.h"
 #include "files/cp932.h"
@@ -63,24 +66,19 @@ class SheetParser {
 
     const FileError& error() const { return error_; }
 
-    bool rowCountValue(int& count) {
-        Field f;
-        return field(f) && rowCountOf(f, count);
-    }
+    bool rowCountValue(int& count) { return rowValues(1) && rowCountOf(0, count); }
 
     // Row records 0 .. count.
     bool rows(SurveySheet& sheet, int count) {
         for (int k = 0; k <= count; ++k) {
-            std::array<Field, kRecordValues> f;
-            for (Field& one : f)
-                if (!field(one)) return false;
+            if (!rowValues(kRecordValues)) return false;
             int recordCount = 0;
             SurveyRow& row = sheet.rows[static_cast<std::size_t>(k)];
-            if (!rowCountOf(f[0], recordCount) || !integerOf(f[1], row.fromPoint) ||
-                !integerOf(f[2], row.nextPoint) || !realOf(f[3], row.azimuth) ||
-                !realOf(f[4], row.verticalAngle) || !realOf(f[5], row.slopeDistance) ||
-                !integerOf(f[6], row.startLabel) || !integerOf(f[7], row.endLabel) ||
-                !realOf(f[8], row.radialMark))
+            if (!rowCountOf(0, recordCount) || !integerOf(1, row.fromPoint) ||
+                !integerOf(2, row.nextPoint) || !realOf(3, row.azimuth) ||
+                !realOf(4, row.verticalAngle) || !realOf(5, row.slopeDistance) ||
+                !integerOf(6, row.startLabel) || !integerOf(7, row.endLabel) ||
+                !realOf(8, row.radialMark))
                 return false;
             if (k == 0 && count == kCountFromFirstField) count = recordCount;
             sheet.rowCount = recordCount;
@@ -88,12 +86,11 @@ class SheetParser {
             // Point 0 is where the survey starts; a leg starts at its own previous point
             // or at an earlier station. Anything else would send the traverse elsewhere.
             if (k == 0) {
-                if (row.fromPoint != 0) return fail(FileErrorCode::DamagedRows, f[1]);
-                for (int i : {3, 4, 5})
-                    if (f[static_cast<std::size_t>(i)].number != 0.0)
-                        return fail(FileErrorCode::DamagedRows, f[static_cast<std::size_t>(i)]);
+                if (row.fromPoint != 0) return fail(FileErrorCode::DamagedRows, 1);
+                for (std::size_t i : {3, 4, 5})
+                    if (values_[i].value != 0.0) return fail(FileErrorCode::DamagedRows, i);
             } else if (row.fromPoint != k && (row.fromPoint < 0 || row.fromPoint >= k)) {
-                return fail(FileErrorCode::DamagedRows, f[1]);
+                return fail(FileErrorCode::DamagedRows, 1);
             }
         }
         return true;
@@ -129,35 +126,57 @@ class SheetParser {
         return true;
     }
 
-    bool fail(FileErrorCode code, const Field& where) {
-        error_ = {code, where.line, where.position};
+    // The first n values of a row record into values_. Row records are thousands of plain
+    // numbers; only an unusual one needs a Field.
+    bool rowValues(std::size_t n) {
+        notNumbers_ = 0;
+        std::size_t k = 0;
+        while (true) {
+            k += reader_.nextPlainNumbers(std::span(values_).subspan(k, n - k));
+            if (k == n) return true;
+            Field f;
+            if (!field(f)) return false;
+            values_[k] = {f.number, f.line, f.position};
+            if (f.kind != FieldKind::Number) notNumbers_ |= 1u << k;
+            ++k;
+        }
+    }
+
+    // Checks of the value at `index` in values_.
+    bool fail(FileErrorCode code, std::size_t index) {
+        error_ = {code, values_[index].line, values_[index].position};
         return false;
     }
 
-    bool realOf(const Field& f, double& out) {
-        if (f.kind != FieldKind::Number || !std::isfinite(f.number))
-            return fail(FileErrorCode::BadValue, f);
-        out = f.number;
+    bool realOf(std::size_t index, double& out) {
+        const double number = values_[index].value;
+        if ((notNumbers_ >> index) & 1u || !std::isfinite(number))
+            return fail(FileErrorCode::BadValue, index);
+        out = number;
         return true;
     }
 
-    bool integerOf(const Field& f, int& out) {
-        double value = 0.0;
-        if (!realOf(f, value)) return false;
+    bool integerOf(std::size_t index, int& out) {
+        double number = 0.0;
+        if (!realOf(index, number)) return false;
+        if (number >= -1e9 && number <= 1e9 && number == static_cast<int>(number)) {
+            out = static_cast<int>(number);  // as most are
+            return true;
+        }
         // A whole number field holding a fraction is rounded as a Basic integer would be
         // (halves to even, the default rounding mode).
-        double whole = std::nearbyint(value);
+        double whole = std::nearbyint(number);
         if (whole < static_cast<double>(std::numeric_limits<int>::min()) ||
             whole > static_cast<double>(std::numeric_limits<int>::max()))
-            return fail(FileErrorCode::BadValue, f);
+            return fail(FileErrorCode::BadValue, index);
         out = static_cast<int>(whole);
         return true;
     }
 
-    bool rowCountOf(const Field& f, int& count) {
-        if (!integerOf(f, count)) return false;
-        if (count > kPointLimit) return fail(FileErrorCode::TooManyLegs, f);
-        if (count < 1) return fail(FileErrorCode::BadValue, f);
+    bool rowCountOf(std::size_t index, int& count) {
+        if (!integerOf(index, count)) return false;
+        if (count > kPointLimit) return fail(FileErrorCode::TooManyLegs, index);
+        if (count < 1) return fail(FileErrorCode::BadValue, index);
         return true;
     }
 
@@ -179,7 +198,25 @@ class SheetParser {
 
     FieldReader reader_;
     FileError error_;
+    // The row record being read, and which of its fields are not numbers.
+    std::array<PlainNumber, kRecordValues> values_;
+    unsigned notNumbers_ = 0;
 };
+
+bool isAscii(std::string_view bytes) {
+    // 32 characters a step; the early way out only matters for files that are not ASCII
+    // anyway.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
 
 // The 1-based line of the first bytes that are not CP932, 0 when each line alone decodes.
 int badEncodingLine(std::string_view bytes) {
@@ -203,6 +240,9 @@ std::optional<std::string> loadText(const std::string& path, FileError& error) {
         error = {FileErrorCode::CannotOpen, 0, 0};
         return std::nullopt;
     }
+    // ASCII is the same text in CP932 and UTF-8, and a survey file is mostly digits and
+    // blanks: such a file is taken as it is rather than decoded into a copy.
+    if (isAscii(*bytes)) return bytes;
     auto text = decodeCp932(*bytes);
     if (!text) error = {FileErrorCode::BadEncoding, badEncodingLine(*bytes), 0};
     return text;
