@@ -37,12 +37,19 @@ std::uint64_t bytesInRange(std::uint64_t word, unsigned char lo, unsigned char h
     return atLeastLo & ~aboveHi & ~word & kHighBits;
 }
 
+// The high bit of each byte of the result tells whether that byte of the word is a blank
+// (' ' only).
+std::uint64_t blankBytes(std::uint64_t word) {
+    const std::uint64_t x = word ^ 0x2020202020202020ULL;  // 0 for a blank
+    return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
 // Where the blanks from i on end.
 std::size_t blanksEnd(std::string_view text, std::size_t i) {
     if (i < text.size() && !isBlank(text[i])) return i;
     if constexpr (kLittleEndian) {
         while (i + 8 <= text.size()) {
-            const std::uint64_t notBlank = ~bytesInRange(loadWord(text, i), ' ', ' ') & kHighBits;
+            const std::uint64_t notBlank = ~blankBytes(loadWord(text, i)) & kHighBits;
             i += static_cast<std::size_t>(std::countr_zero(notBlank)) / 8;
             if (notBlank != 0) break;
         }
@@ -307,29 +314,32 @@ std::size_t FieldReader::quickPlainNumbers(std::span<PlainNumber> out) {
     if constexpr (!kLittleEndian) return 0;
     // Each look at 16 characters finds the number, the blank after it and the start of
     // the next field; the next look need not wait for the number to be read.
+    const std::string_view text = text_;
+    const int line = line_;
     std::size_t count = 0;
     std::size_t pos = pos_;
     int position = position_;
-    while (count < out.size() && pos + 16 <= text_.size()) {
-        const std::uint64_t low = loadWord(text_, pos);
-        const std::uint64_t high = loadWord(text_, pos + 8);
-        const std::uint64_t lowBlanks = bytesInRange(low, ' ', ' ');
-        const std::uint64_t highBlanks = bytesInRange(high, ' ', ' ');
-        const unsigned length = static_cast<unsigned>(std::countr_zero(lowBlanks)) / 8;
-        double value = 0.0;
-        if (length == 0 || length >= 8 ||
-            !shortPlainNumber(low, lowBlanks & (~lowBlanks + 1), length, value))
-            break;
-        out[count++] = {value, line_, position};
-
+    while (count < out.size() && pos + 16 <= text.size()) {
+        const std::uint64_t low = loadWord(text, pos);
+        const std::uint64_t lowBlanks = blankBytes(low);
+        const std::uint64_t highBlanks = blankBytes(loadWord(text, pos + 8));
         // The first character that is not a blank after one that is (none: blanks to the
         // end of the sixteen).
         const std::uint64_t lowStarts = ~lowBlanks & kHighBits & (lowBlanks << 8);
         const std::uint64_t highStarts =
             ~highBlanks & kHighBits & ((highBlanks << 8) | (lowBlanks >> 56));
-        pos += lowStarts != 0 ? static_cast<std::size_t>(std::countr_zero(lowStarts)) / 8
-                              : 8 + static_cast<std::size_t>(std::countr_zero(highStarts)) / 8;
-        if (pos < text_.size() && !endsToken(text_[pos])) {
+        const std::size_t next =
+            lowStarts != 0 ? static_cast<std::size_t>(std::countr_zero(lowStarts)) / 8
+                           : 8 + static_cast<std::size_t>(std::countr_zero(highStarts)) / 8;
+
+        const unsigned length = static_cast<unsigned>(std::countr_zero(lowBlanks)) / 8;
+        double value = 0.0;
+        if (length == 0 || length >= 8 ||
+            !shortPlainNumber(low, lowBlanks & (~lowBlanks + 1), length, value))
+            break;
+        out[count++] = {value, line, position};
+        pos += next;
+        if (pos < text.size() && !endsToken(text[pos])) {
             ++position;  // the next field, on this line
         } else {
             // A comma, a line end or more blanks: taken as every field ends.
