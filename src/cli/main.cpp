@@ -36,8 +36,10 @@ int usage() {
         "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
         "       kestrova-cli stats FILE [--sheet N] [--json]\n"
         "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
+#ifdef KESTROVA_HAVE_PDF
         "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
         " [--landscape]\n"
+#endif
         "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10).\n",
         stderr);
     return kExitUsage;
