@@ -141,7 +141,7 @@ QList<Rect> pdfRectangles(const QString& pdf, const QString& svg) {
 class FormatDialogTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { installFontSubstitutions(); }
 
     void showsTheWorkingSheet() {
@@ -424,6 +424,22 @@ class FormatDialogTest : public QObject {
         QVERIFY(std::abs(scaled[0].h - 285.5 * 10 / 9.5) < 0.01);
         QVERIFY(std::abs((scaled[0].x - square[0].x) - 25 * (10 / 10.5 - 1)) < 0.01);
         QVERIFY(std::abs((scaled[0].y - square[0].y) - 25 * (10 / 9.5 - 1)) < 0.01);
+    }
+
+    void printerSettingsRefreshThePaper() {
+        Fixture f;
+        f.open();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* setup = QApplication::activeModalWidget()) {
+                opened = setup != f.dialog.get();
+                static_cast<QDialog*>(setup)->accept();
+            }
+        });
+        f.find<QPushButton>("printerSettingsButton")->click();
+        QVERIFY(opened);
+        QCOMPARE(f.find<QLabel>("paperLabel")->text(), QStringLiteral("A4 (210 x 297 mm)"));
+        QCOMPARE(f.context.printers.paperCode(), 9);
     }
 
     void paperNames_data() {

@@ -19,7 +19,7 @@ class FileDialogService;
 // print run goes to it. With no printer installed the one entry is "PDF", which writes
 // a PDF file named when a run starts.
 class PrinterChoice {
-  public:
+public:
     enum class Source {
         Installed,  // the installed printers, or "PDF" when there are none
         PdfOnly,    // "PDF" alone, so that tests never reach a real printer
@@ -59,7 +59,7 @@ class PrinterChoice {
                                        const QString& documentName,
                                        const QString& folder = {}) const;
 
-  private:
+private:
     bool pdfStandIn() const;
     void settle() const;
     std::unique_ptr<QPrinter> makePrinter() const;

@@ -18,7 +18,7 @@ namespace kestrova::app {
 // and mounted volumes), with OK and cancel. The folder it gives ends with "/".
 class FolderPicker : public QDialog {
     Q_OBJECT
-  public:
+public:
     // Format-dialog mode: browses the folder of one of the dialog's folder labels and
     // sits off the dialog's lower right corner. The caller takes chosenFolder() after
     // an accepted exec().
@@ -39,11 +39,11 @@ class FolderPicker : public QDialog {
 
     void accept() override;
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void build(const QString& startFolder);
     void fillDrives();
     void selectDriveFor(const QString& folder);

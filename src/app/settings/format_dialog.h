@@ -26,18 +26,18 @@ struct AppContext;
 // A colour sample; a click asks for another colour.
 class ColourSwatch : public QFrame {
     Q_OBJECT
-  public:
+public:
     explicit ColourSwatch(QWidget* parent = nullptr);
     Colour colour() const { return colour_; }  // &H00BBGGRR
     void setColour(Colour colour);
 
-  signals:
+signals:
     void colourChanged();
 
-  protected:
+protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     Colour colour_ = 0;
 };
 
@@ -45,21 +45,21 @@ class ColourSwatch : public QFrame {
 // then takes the folder; nothing else is accepted.
 class FolderLabel : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit FolderLabel(QWidget* parent = nullptr);
     QString folder() const { return folder_; }
     void setFolder(const QString& folder);
     // What a drag of this label carries.
     QMimeData* dragData() const;
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     bool acceptsFrom(const QMimeData* data) const;
     void showElided();
 
@@ -73,7 +73,7 @@ class FolderLabel : public QLabel {
 // must be recomputed and drawn again (`redrawOnFocus`).
 class FormatDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     FormatDialog(AppContext& context, QWidget* parent = nullptr);
 
     // OK: the dialog's values into the working sheet, the program-wide ones into all
@@ -87,7 +87,7 @@ class FormatDialog : public QDialog {
 
     QTabWidget* tabs() const { return tabs_; }
 
-  private:
+private:
     void buildLineTab(QWidget* page);
     void buildFontTab(QWidget* page);
     void buildPrintTab(QWidget* page);
