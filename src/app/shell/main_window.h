@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "edit/grid_entry.h"
+#include "edit/grid_selection.h"
+#include "edit/increase_decrease.h"
 #include "render/map_layout.h"
 #include "shell/app_context.h"
 
@@ -67,6 +69,17 @@ public:
     void save();
     void saveAll();
 
+    // The editing commands of the 編集(&E) menu, its toolbar buttons and the grid's
+    // pop-up menu.
+    void copyRows();
+    void pasteRows();
+    void insertRows();
+    void deleteRows();
+    void toggleRadialLine();
+    void convertRadialsToTraverse();
+    void backSightRows();
+    void increaseDecrease();
+
     // The caption rule: "Kestrova - [file]" or "Kestrova - [新規作成]".
     void updateCaption();
 
@@ -109,6 +122,7 @@ private:
     bool isWorkingEmpty() const;
     int selectedViewMode() const;
     void printerSetup();
+    void openFormatDialog();
     void refreshTabToolTips();
     void showReadError();
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;
@@ -119,6 +133,12 @@ private:
     bool writeSheetSet(const std::string& path);
     bool saveUnderName(bool withMessage);
     bool saveWithNewName();
+    // Editing commands (main_window_edit.cpp).
+    void connectEditCommands();
+    GridSelection gridSelection() const;
+    bool promptAllows(const std::optional<Prompt>& prompt);
+    void applyEditOutcome(const EditOutcome& outcome);
+    void finishEditCommand(Redraw redraw);
 
     AppContext& ctx_;
     Workspace& ws_;
@@ -148,9 +168,7 @@ private:
     QString commandLine_;
     QString lastDialogName_;
     // The increase/decrease dialog's remembered amounts; New, Open and a switch reset them.
-    struct RememberedAmounts {
-        double azimuth = 0.0, verticalAngle = 0.0, slopeDistance = 0.0;
-    } increaseAmounts_;
+    IncreaseDecreaseAmounts increaseAmounts_;
     bool commandLineHandled_ = false;
     bool applyingPlacement_ = false;
     bool redrawOnFocus_ = false;

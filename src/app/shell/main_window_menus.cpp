@@ -2,12 +2,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrinter>
+#include <QApplication>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "entry/entry_box.h"
 #include "entry/survey_grid.h"
+#include "settings/format_dialog.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 #include "shell/toolbar_icons.h"
@@ -20,7 +21,10 @@ namespace {
 bool availableNow(const QString& menuName) {
     static const QStringList ready = {"IDM_END",    "IDM_printer", "IDM_manual",    "IDM_JYUUDAN",
                                       "IDM_NEW",    "IDM_OPEN",    "IDM_RESAVE",    "IDM_ALLRESAVE",
-                                      "IDM_SAVE"};
+                                      "IDM_SAVE",   "IDM_OPTION",
+                                      // Editing; paste waits for the first copy.
+                                      "IDM_HOUSYA", "IDM_zenshin", "IDM_GYAKUSI", "IDM_ZOUGEN",
+                                      "IDM_copy", "IDM_SONYU", "IDM_SAKUJYO"};
     return ready.contains(menuName);
 }
 
@@ -97,14 +101,24 @@ void MainWindow::buildMenusAndToolbar() {
     connect(actions_["IDM_RESAVE"], &QAction::triggered, this, &MainWindow::save);
     connect(actions_["IDM_ALLRESAVE"], &QAction::triggered, this, &MainWindow::saveAll);
     connect(actions_["IDM_printer"], &QAction::triggered, this, &MainWindow::printerSetup);
+    connect(actions_["IDM_OPTION"], &QAction::triggered, this, &MainWindow::openFormatDialog);
     // The manual item is offered while the manual exists; choosing it does nothing.
     connect(actions_["IDM_JYUUDAN"], &QAction::triggered, this, [] {});
+
+    connectEditCommands();
 }
 
 void MainWindow::printerSetup() {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();  // any outcome, a cancel included, is fine
+    ctx_.printers.editPageSetup(this);  // any outcome, a cancel included, is fine
+}
+
+// 書式: the hourglass while the dialog opens; OK redraws the map at the next focus.
+void MainWindow::openFormatDialog() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FormatDialog dialog(ctx_, this);
+    QApplication::restoreOverrideCursor();
+    if (dialog.exec() == QDialog::Accepted) redrawOnFocus_ = true;
+    text1_->setFocus();
 }
 
 }  // namespace kestrova::app
