@@ -3,6 +3,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 #include "entry/survey_grid.h"
@@ -178,6 +181,21 @@ private slots:
         QCOMPARE(bad.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
         QCOMPARE(bad.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
         QCOMPARE(bad.grid()->lineCount(), 2);
+    }
+
+    void formatCommandOpensTheDialogModally() {
+        Fixture f;
+        QAction* option = f.window->action("IDM_OPTION");
+        QVERIFY(option->isEnabled());
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen = modal->objectName() + "|" + modal->windowTitle();
+            QMetaObject::invokeMethod(modal, "accept");
+        });
+        option->trigger();
+        QCOMPARE(seen, QStringLiteral("Form2|書式"));
     }
 
     // The map keeps a display list, not a bitmap: zooming a 1 km plot to 500 %

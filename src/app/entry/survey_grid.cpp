@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "shell/twips.h"
 
@@ -13,6 +14,24 @@ const QColor SurveyGrid::kCurrentBack = QColor(49, 106, 197);
 
 namespace {
 const QColor kFixedBack(236, 233, 216);
+
+// The cursor cell shows its own colours even inside a selection, as the old grid
+// control drew it (the increase/decrease dialog paints it navy).
+class CursorCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CursorCellDelegate(SurveyGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        GridCell c = grid_->current();
+        if (index.row() == c.line - 1 && index.column() == c.col)
+            option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    SurveyGrid* grid_;
+};
 const QColor kRadialLabel(255, 0, 0);
 }  // namespace
 
@@ -31,6 +50,7 @@ SurveyGrid::SurveyGrid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setFocusPolicy(Qt::NoFocus);
+    setItemDelegate(new CursorCellDelegate(this));
     setColumnWidth(0, toPixelsX(this, 600));
     setColumnWidth(1, toPixelsX(this, 600));
     for (int c = 2; c < 5; ++c) setColumnWidth(c, toPixelsX(this, 1150));
