@@ -7,6 +7,7 @@
 #include "print/print_layout.h"
 #include "render/map_layout.h"
 #include "render/map_view.h"
+#include "render/sheet_style.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
 #include "template/draw_template.h"
@@ -26,28 +27,6 @@ constexpr double kMarkOriginY = 7000.0;
 constexpr double kOriginRingExtra = 50.0;
 // Map twips per metre at 1/1000 (a paper millimetre of 57.1 twips).
 constexpr double kPageScaleBase = 1000.0;
-
-Colour slotColour(const SysTable& sys, int slot) {
-    return static_cast<Colour>(sys.integer(slot)) & 0x00FFFFFFu;
-}
-
-PenStyle penStyleFor(LineStyle style) {
-    switch (style) {
-        case LineStyle::Solid:
-            return PenStyle::Solid;
-        case LineStyle::Dash:
-            return PenStyle::Dash;
-        case LineStyle::Dot:
-            return PenStyle::Dot;
-        case LineStyle::DashDot:
-            return PenStyle::DashDot;
-        case LineStyle::DashDotDot:
-            return PenStyle::DashDotDot;
-        case LineStyle::None:
-            break;
-    }
-    return PenStyle::Invisible;
-}
 
 // Slot 2 in printer pixels: "2" (thick) is three pixels, anything else one.
 int printerPenWidth(const SysTable& sys) { return sys.number(2) == 2.0 ? 3 : 1; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/sheet_style.h"
 #include "survey/numbers.h"
 #include "survey/zoom.h"
 
@@ -11,28 +12,6 @@ namespace kestrova {
 namespace {
 
 constexpr double kOriginRingExtra = 50.0;
-
-Colour slotColour(const SysTable& sys, int slot) {
-    return static_cast<Colour>(sys.integer(slot)) & 0x00FFFFFFu;
-}
-
-PenStyle penStyleFor(LineStyle style) {
-    switch (style) {
-        case LineStyle::Solid:
-            return PenStyle::Solid;
-        case LineStyle::Dash:
-            return PenStyle::Dash;
-        case LineStyle::Dot:
-            return PenStyle::Dot;
-        case LineStyle::DashDot:
-            return PenStyle::DashDot;
-        case LineStyle::DashDotDot:
-            return PenStyle::DashDotDot;
-        case LineStyle::None:
-            break;
-    }
-    return PenStyle::Invisible;
-}
 
 // Sets colour and fill together, and only when they change, so that a run of
 // markers in the line colour costs one state change.
