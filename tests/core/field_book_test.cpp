@@ -23,17 +23,8 @@ const std::string kColumnHeader =
     "\u3000測  点\u3000\u3000  方位角\u3000\u3000 高低角\u3000 \u3000斜距離\u3000水平距離"
     "\u3000\u3000 高\u3000さ\u3000    \u3000\u3000\u3000\u3000備\u3000考";
 
-SurveySheet withDefaults(SurveySheet sheet) {
-    applyProgramDefaults(sheet.sys, "/tmp/");
-    applySheetDefaults(sheet.sys);
-    return sheet;
-}
-
-Sheets blankSheets() {
-    Sheets sheets;
-    sheets.fill(withDefaults(makeStartSheet()));
-    return sheets;
-}
+using testing::blankSheets;
+using testing::withDefaults;
 
 // `legs` legs of 10 m in turn east and west, with the open line after them.
 SurveySheet zigzag(int legs) {

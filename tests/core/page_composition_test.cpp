@@ -23,18 +23,8 @@ constexpr Colour kRed = rgb(255, 0, 0);
 constexpr Colour kGreen = rgb(0, 128, 0);
 constexpr Colour kBlue = rgb(0, 0, 255);
 
-SurveySheet withDefaults(SurveySheet sheet) {
-    applyProgramDefaults(sheet.sys, "/tmp/");
-    applySheetDefaults(sheet.sys);
-    return sheet;
-}
-
-// Ten blank sheets with the defaults of program start.
-Sheets blankSheets() {
-    Sheets sheets;
-    sheets.fill(withDefaults(makeStartSheet()));
-    return sheets;
-}
+using testing::blankSheets;
+using testing::withDefaults;
 
 // 100 m east, then 50 m south: point 0 is the westernmost and northernmost point.
 SurveySheet corner() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "survey/survey_sheet.h"
+#include "survey/workspace.h"
 
 namespace kestrova::testing {
 
@@ -42,5 +45,19 @@ private:
     SurveySheet sheet_;
     int legs_ = 0;
 };
+
+// A sheet with the settings every sheet has at program start.
+inline SurveySheet withDefaults(SurveySheet sheet) {
+    applyProgramDefaults(sheet.sys, "/tmp/");
+    applySheetDefaults(sheet.sys);
+    return sheet;
+}
+
+// Ten blank sheets with the defaults of program start.
+inline std::array<SurveySheet, kSheetCount> blankSheets() {
+    std::array<SurveySheet, kSheetCount> sheets;
+    sheets.fill(withDefaults(makeStartSheet()));
+    return sheets;
+}
 
 }  // namespace kestrova::testing
