@@ -128,6 +128,7 @@ private:
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;
     bool confirmOverwrite(const QString& path);
     bool writeFailed(const QString& path);
+    void showSheetFromStart();
     void afterSheetRead();
     void resetAfterReadError();
     bool writeSheetSet(const std::string& path);

@@ -63,27 +63,33 @@ bool MainWindow::writeFailed(const QString& path) {
     return false;
 }
 
-// The working sheet after a read: settings completed, view and grid reset.
-void MainWindow::afterSheetRead() {
-    repairAfterRead(ws_.working.sys, ctx_.programFolder);
-    slider_->setEnabled(!isWorkingEmpty());
+// A sheet shown from its start: blank map, measured view at 100 %, the grid rebuilt,
+// the results of a blank sheet; the amounts of the increase/decrease dialog forgotten.
+void MainWindow::showSheetFromStart() {
     map_->clearPicture();
-    map_->setBarValues(0, 0);
     map_->hideBars();
-    SheetView& view = ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view;
-    view.scrollX = view.scrollY = 0;
-    view.gridTopRow = view.gridRow = view.gridRowSel = 1;
-    view.gridCol = view.gridColSel = 2;
-    view.viewMode = 1;
-    view.zoom = 1.0;
     options_[0]->setChecked(true);
-    ws_.working.view = view;
     setZoom(1.0);
     slider_->setValue(100);
     increaseAmounts_ = {};
     grid_->rebuild(ws_.working);
     ws_.result = TraverseResult{};
     showBlankResults();
+}
+
+// The working sheet after a read: settings completed, view and grid reset.
+void MainWindow::afterSheetRead() {
+    repairAfterRead(ws_.working.sys, ctx_.programFolder);
+    map_->setBarValues(0, 0);
+    SheetView& view = ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view;
+    view.scrollX = view.scrollY = 0;
+    view.gridTopRow = view.gridRow = view.gridRowSel = 1;
+    view.gridCol = view.gridColSel = 2;
+    view.viewMode = 1;
+    view.zoom = 1.0;
+    ws_.working.view = view;
+    showSheetFromStart();
+    slider_->setEnabled(!isWorkingEmpty());
     text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
     text1_->setFocus();
     text1_->selectAll();
@@ -100,15 +106,7 @@ void MainWindow::resetAfterReadError() {
     applySheetDefaults(ws_.working.sys);
     lastDialogName_.clear();
     updateCaption();
-    map_->clearPicture();
-    map_->hideBars();
-    options_[0]->setChecked(true);
-    setZoom(1.0);
-    slider_->setValue(100);
-    increaseAmounts_ = {};
-    grid_->rebuild(ws_.working);
-    ws_.result = TraverseResult{};
-    showBlankResults();
+    showSheetFromStart();
     rekeisan();
     showReadError();
     text1_->setFocus();

@@ -48,19 +48,6 @@ struct PagePoint {
     bool operator==(const PagePoint&) const = default;
 };
 
-// Points that get a number: the counter runs over 0 .. n - 2 and writes a number
-// when it equals the interval, so the multiples of the interval from 1 are numbered.
-std::vector<int> numberedPoints(double interval, int n) {
-    std::vector<int> points;
-    double counter = 0.0;
-    for (int j = 0; j <= n - 2; ++j) {
-        if (counter == interval) points.push_back(j);
-        counter += 1.0;
-        if (counter > interval) counter = 1.0;
-    }
-    return points;
-}
-
 class PageComposer {
   public:
     PageComposer(DrawSurface& surface, const PageRequest& request)

@@ -64,18 +64,6 @@ struct PlacedNumber {
     MapPoint topLeft;
 };
 
-// Points whose number is written: every interval-th point from 1, none of the last
-// two (the last real point and the open line).
-std::vector<int> numberedPoints(double interval, int n) {
-    std::vector<int> points;
-    double counter = 0.0;
-    for (int j = 0; j <= n - 2; ++j) {
-        if (counter == interval) points.push_back(j);
-        counter += 1.0;
-        if (counter > interval) counter = 1.0;
-    }
-    return points;
-}
 
 void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout& layout) {
     const SysTable& sys = sheet.sys;
@@ -231,6 +219,17 @@ void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& 
                int cursorLine) {
     if (isEmptySheet(sheet) || layout.points.empty()) return;
     drawMarkers(picture, sheet, layout, cursorLine, cursorLine == 1);
+}
+
+std::vector<int> numberedPoints(double interval, int n) {
+    std::vector<int> points;
+    double counter = 0.0;
+    for (int j = 0; j <= n - 2; ++j) {
+        if (counter == interval) points.push_back(j);
+        counter += 1.0;
+        if (counter > interval) counter = 1.0;
+    }
+    return points;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "render/draw_surface.h"
 #include "render/map_layout.h"
@@ -20,6 +21,11 @@ FontSpec numberMeasureFont();
 // Slot 1 name to marker radius in twips: 点 20 (filled), 小丸 50, 中丸 100,
 // 大丸 150; なし and unknown names 0 (no markers, no origin ring).
 double markerRadius(const std::string& markerName);
+
+// Points whose number is written: the counter runs over 0 .. n - 2 and writes a
+// number when it equals the interval (slot 5), so every interval-th point from 1 is
+// numbered and neither point 0 nor the last two points are.
+std::vector<int> numberedPoints(double interval, int n);
 
 // Direction (degrees clockwise from north) from point j to its number: the bisector
 // of the larger angle between leg j, looked at backwards, and leg j + 1.
