@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -9,7 +10,10 @@
 #include "print/page_composition.h"
 #include "print_fixture.h"
 #include "render/font_mapping.h"
+#include "render/map_view.h"
 #include "render/qt_draw_surface.h"
+#include "render/recording_surface.h"
+#include "survey/traverse.h"
 
 namespace {
 
@@ -42,5 +46,31 @@ void BM_WritePagePdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WritePagePdf)->Unit(benchmark::kMillisecond);
+
+// Painting a 500-leg map that fills the map frame (600 x 575 pixels) from its
+// display list, as the screen does after each keystroke: every operation is drawn.
+void BM_PaintMapFrame500(benchmark::State& state) {
+    guiApp();
+    auto sheets = bench::fullPageSheets();
+    SurveySheet sheet = sheets[0];
+    auto result = computeTraverse(sheet);
+    RecordingSurface picture;
+    MapRequest request;
+    request.view = MapView::Adjusted;
+    request.cursorLine = 250;
+    auto drawn = drawMap(picture, sheet, *result, request);
+    PointNavi(picture, sheet, drawn.layout, 250);
+    QImage frame(600, 575, QImage::Format_RGB32);
+    frame.setDotsPerMeterX(3780);  // 96 dpi
+    frame.setDotsPerMeterY(3780);
+    for (auto _ : state) {
+        QtDrawSurfaceOptions options;
+        options.originTwips = QPointF(0, 0);
+        QtDrawSurface surface(frame, options);
+        picture.replay(surface, ClipRect{0, 0, 600 * 15, 575 * 15});
+    }
+    state.counters["ops"] = static_cast<double>(picture.ops().size());
+}
+BENCHMARK(BM_PaintMapFrame500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,3 +63,30 @@ void BM_ReadAndComputeSheetSet(benchmark::State& state) {
 BENCHMARK(BM_ReadAndComputeSheetSet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#include "render/map_view.h"
+#include "render/recording_surface.h"
+
+namespace {
+
+// What one keystroke with live update costs before painting: the recompute, the
+// map drawn into its display list, and the current point marked.
+void BM_KeystrokeRecomputeAndDraw500(benchmark::State& state) {
+    kestrova::SurveySheet sheet = fullSheet(3);
+    kestrova::applyProgramDefaults(sheet.sys, "/tmp/");
+    kestrova::applySheetDefaults(sheet.sys);
+    kestrova::RecordingSurface picture;
+    for (auto _ : state) {
+        auto r = kestrova::computeTraverse(sheet);
+        picture.reset();
+        kestrova::MapRequest request;
+        request.view = kestrova::MapView::Adjusted;
+        request.cursorLine = 250;
+        auto drawn = kestrova::drawMap(picture, sheet, *r, request);
+        kestrova::PointNavi(picture, sheet, drawn.layout, 250);
+        benchmark::DoNotOptimize(picture.ops().size());
+    }
+}
+BENCHMARK(BM_KeystrokeRecomputeAndDraw500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
