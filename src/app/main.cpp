@@ -9,15 +9,16 @@
 #include "shell/app_context.h"
 #include "shell/main_window.h"
 #include "shell/message_service.h"
+#include "shell/qt_translation.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     kestrova::installFontSubstitutions();
+    kestrova::app::installQtTranslation(app);
 
-    kestrova::app::QtMessageService messages;
     kestrova::app::AppContext context;
-    context.messages = &messages;
+    kestrova::app::MessageService& messages = *context.messages;
 
     auto folder = kestrova::findProgramFolder();
     if (!folder) {

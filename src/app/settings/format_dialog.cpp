@@ -75,7 +75,7 @@ void selectOrAdd(QComboBox* box, const QString& text) {
 
 // The whole number a box shows for a typed value, when it lies in [low, high].
 std::optional<std::string> wholeNumberIn(const QString& text, int low, int high) {
-    const std::string formatted = formatFixed(readLeadingNumber(ss(text)), 0);
+    const std::string formatted = formatFixed(readTypedNumber(ss(text)), 0);
     // Judged after rounding, so 999.6 cannot come out as 1000.
     const double value = readLeadingNumber(formatted);
     if (value < low || value > high) return std::nullopt;
@@ -560,7 +560,7 @@ void FormatDialog::onSizeChanged() {
 }
 
 void FormatDialog::commitCalibration(QLineEdit* box, int slot) {
-    std::string shown = formatFixed(readLeadingNumber(ss(box->text())), 4);
+    std::string shown = formatFixed(readTypedNumber(ss(box->text())), 4);
     const double value = readLeadingNumber(shown);
     if (!(value > 0 && value < 1000))
         shown = formatFixed(context_.workspace.working.sys.number(slot), 4);
@@ -571,7 +571,7 @@ void FormatDialog::drawSample() {
     if (loading_) return;
     FontSpec spec;
     spec.name = ss(fontName_->currentText());
-    spec.size = readLeadingNumber(ss(fontSize_->currentText()));
+    spec.size = readTypedNumber(ss(fontSize_->currentText()));
     const FontStyleFlags style = fontStyleFromName(ss(fontStyle_->currentText()));
     spec.bold = style.bold;
     spec.italic = style.italic;
@@ -669,8 +669,8 @@ void FormatDialog::testPrint() {
     double fx = 1.0;
     double fy = 1.0;
     if (calibrated) {
-        const double width = readLeadingNumber(ss(calibrationWidth_->text()));
-        const double height = readLeadingNumber(ss(calibrationHeight_->text()));
+        const double width = readTypedNumber(ss(calibrationWidth_->text()));
+        const double height = readTypedNumber(ss(calibrationHeight_->text()));
         // A stored calibration of 0 would put the square at infinity.
         if (width > 0) fx = 10.0 / width;
         if (height > 0) fy = 10.0 / height;

@@ -12,12 +12,20 @@ namespace kestrova::app {
 
 // What the running program holds besides its windows: the one workspace, the
 // program folder, the window placement table and the way it talks to the user.
+// Every service starts as the real one, so production can never meet a null service;
+// tests point them at scripted stand-ins.
 struct AppContext {
+    AppContext() = default;
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
     Workspace workspace;
     std::string programFolder;
     WindowPlacement placement{};
-    MessageService* messages = nullptr;
-    FileDialogService* fileDialogs = nullptr;
+    QtMessageService realMessages;
+    QtFileDialogService realFileDialogs;
+    MessageService* messages = &realMessages;
+    FileDialogService* fileDialogs = &realFileDialogs;
     PrinterChoice printers;  // the printer the next print run goes to
     bool writeSettingsFiles = true;  // tests may run without touching the folder
 };

@@ -26,13 +26,33 @@ QString startPath(const FileDialogRequest& r) {
 }
 }  // namespace
 
+namespace {
+// Qt's own dialog on every desktop: it speaks the program's language through the
+// loaded translation, and behaves the same everywhere.
+QString runDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, r.title, startPath(r), qtFilterFrom(r.filter));
+    dialog.setObjectName(QStringLiteral("CommonDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The overwrite question is the program's own.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+}  // namespace
+
 QString QtFileDialogService::openFile(QWidget* parent, const FileDialogRequest& r) {
-    return QFileDialog::getOpenFileName(parent, r.title, startPath(r), qtFilterFrom(r.filter));
+    return runDialog(parent, r, QFileDialog::AcceptOpen);
 }
 
 QString QtFileDialogService::saveFile(QWidget* parent, const FileDialogRequest& r) {
-    return QFileDialog::getSaveFileName(parent, r.title, startPath(r), qtFilterFrom(r.filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return runDialog(parent, r, QFileDialog::AcceptSave);
 }
 
 QString ScriptedFileDialogService::next(const FileDialogRequest& request) {

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "entry/entry_box.h"
@@ -19,6 +21,7 @@
 #include "survey/sheet_switch.h"
 #include "mapview/map_panel.h"
 #include "settings/placement_file.h"
+#include "shell/fit_label.h"
 #include "shell/twips.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
@@ -30,10 +33,13 @@ namespace {
 constexpr double kLayoutOffset = 70.0;  // D of the layout tables
 constexpr double kMinWidth = 14415.0;
 constexpr double kMinHeight = 10970.0;
-// The parts of a window outside its client area, in twips, as the layout tables
-// count the window's width and height.
+// The layout tables count a window's width and height with its borders, title bar
+// and menu bar; the controls are laid out in the area below the menu bar. These are
+// what that area lacks of the window's size, in twips. The height leaves the lowest
+// control (the map frame, which ends 705 twips above the window's bottom in the
+// tables) room inside the area, so the smallest window shows everything.
 constexpr double kNonClientWidth = 120.0;
-constexpr double kNonClientHeight = 765.0;
+constexpr double kNonClientHeight = 690.0;
 constexpr double kScreenNeedWidth = 14505.0;
 constexpr double kScreenNeedHeight = 10515.0;
 
@@ -80,7 +86,7 @@ QRadioButton* MainWindow::viewOption(int viewMode) const {
     return (viewMode >= 1 && viewMode <= 3) ? options_[viewMode - 1] : nullptr;
 }
 
-QLabel* MainWindow::resultLabel(int index) const {
+FitLabel* MainWindow::resultLabel(int index) const {
     return (index >= 0 && index < 4) ? resultValues_[index] : nullptr;
 }
 
@@ -149,18 +155,19 @@ void MainWindow::buildControls() {
         resultBoxes_[i]->setFrameShadow(QFrame::Sunken);
         resultCaptions_[i] = new QLabel(QString::fromUtf8(captions[i]), resultBoxes_[i]);
         resultCaptions_[i]->setStyleSheet(colourStyle(kAccent));
-        resultValues_[i] = new QLabel(resultBoxes_[i]);
+        resultValues_[i] = new FitLabel(resultBoxes_[i]);
         resultValues_[i]->setObjectName(QStringLiteral("Label%1").arg(6 + i));
         resultValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont bold = resultValues_[i]->font();
         bold.setBold(true);
-        resultValues_[i]->setFont(bold);
+        resultValues_[i]->setBaseFont(bold);
     }
     resultUnits_[0] = new QLabel(QString::fromUtf8(units[0]), resultBoxes_[0]);
     resultUnits_[1] = new QLabel(QString::fromUtf8(units[1]), resultBoxes_[2]);
     resultUnits_[2] = new QLabel(QString::fromUtf8(units[2]), resultBoxes_[3]);
     for (QLabel* u : resultUnits_) u->setStyleSheet(colourStyle(kAccent));
 
+    // The window cannot be made smaller than the fixed layout: the system stops it there.
     central_->setMinimumSize(toPixelsX(this, kMinWidth - kNonClientWidth),
                              toPixelsY(this, kMinHeight - kNonClientHeight));
 }
@@ -270,14 +277,18 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 // Placement is recorded whenever the normal window moves or changes size, so the
-// table always holds the last normal placement, also while maximized.
+// table always holds the last normal placement, also while maximized. The position is
+// the frame's, as move() takes it, and the size the one the layout works from, so a
+// start that applies the table and a close that records it write the same numbers.
 void MainWindow::recordPlacement() {
     if (applyingPlacement_ || isMaximized() || isMinimized() || isFullScreen()) return;
-    QRect g = geometry();
-    ctx_.placement[1] = std::to_string(static_cast<long>(std::lround(toTwipsY(this, g.top()))));
-    ctx_.placement[2] = std::to_string(static_cast<long>(std::lround(toTwipsX(this, g.left()))));
-    ctx_.placement[3] = std::to_string(static_cast<long>(std::lround(toTwipsX(this, g.width()))));
-    ctx_.placement[4] = std::to_string(static_cast<long>(std::lround(toTwipsY(this, g.height()))));
+    const QPoint at = pos();
+    const QSize area = central_->size();
+    auto twips = [](double t) { return std::to_string(static_cast<long>(std::lround(t))); };
+    ctx_.placement[1] = twips(toTwipsY(this, at.y()));
+    ctx_.placement[2] = twips(toTwipsX(this, at.x()));
+    ctx_.placement[3] = twips(toTwipsX(this, area.width()) + kNonClientWidth);
+    ctx_.placement[4] = twips(toTwipsY(this, area.height()) + kNonClientHeight);
 }
 
 void MainWindow::applyPlacement() {
@@ -295,8 +306,11 @@ void MainWindow::applyPlacement() {
         p[1] = std::to_string(static_cast<long>(screenH / 2 - height / 2));
         p[2] = std::to_string(static_cast<long>(screenW / 2 - width / 2));
     }
-    int w = toPixelsX(this, width);
-    int h = toPixelsY(this, height);
+    width = std::max(width, kMinWidth);
+    height = std::max(height, kMinHeight);
+    const int menuHeight = menuBar()->sizeHint().height();
+    int w = toPixelsX(this, width - kNonClientWidth);
+    int h = toPixelsY(this, height - kNonClientHeight) + menuHeight;
     int top = toPixelsY(this, readLeadingNumber(p[1]));
     int left = toPixelsX(this, readLeadingNumber(p[2]));
     resize(w, h);
@@ -310,7 +324,6 @@ void MainWindow::applyPlacement() {
         p[0] = "2";
     }
     applyingPlacement_ = false;
-    recordPlacement();
 }
 
 bool MainWindow::screenIsLargeEnough() const {
@@ -359,6 +372,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     closing_ = true;
+    recordPlacement();
     if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
     event->accept();
     QApplication::closeAllWindows();

@@ -24,6 +24,7 @@ class QToolButton;
 namespace kestrova::app {
 
 class EntryBox;
+class FitLabel;
 class MapPanel;
 class SheetTabs;
 class SurveyGrid;
@@ -56,7 +57,7 @@ public:
     QSlider* zoomSlider() const { return slider_; }
     QLabel* zoomLabel() const { return zoomLabel_; }
     QRadioButton* viewOption(int viewMode) const;
-    QLabel* resultLabel(int index) const;  // 0 area, 1 precision, 2 X, 3 Y
+    FitLabel* resultLabel(int index) const;  // 0 area, 1 precision, 2 X, 3 Y
     SheetTabs* sheetTabs() const { return tabs_; }
 
     // Sheets and files.
@@ -159,7 +160,7 @@ private:
     QFrame* lines_[3] = {};
     QFrame* resultBoxes_[4] = {};
     QLabel* resultCaptions_[4] = {};
-    QLabel* resultValues_[4] = {};
+    FitLabel* resultValues_[4] = {};
     QLabel* resultUnits_[3] = {};
     QMenu* editMenu_ = nullptr;
     SheetTabs* tabs_ = nullptr;

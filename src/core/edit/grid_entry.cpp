@@ -11,7 +11,9 @@ namespace {
 
 // The typed text brought to the column's decimals. Text that is no number reads
 // as 0 (entry never fails on it); a number too large for a double is refused.
-std::optional<double> readTyped(std::string_view typed, int decimals) {
+std::optional<double> readTyped(std::string_view typedText, int decimals) {
+    const std::string ascii = asciiFromFullWidth(typedText);
+    const std::string_view typed = ascii;
     std::size_t i = 0;
     while (i < typed.size() && (typed[i] == ' ' || typed[i] == '\t')) ++i;
     std::size_t consumed = 0;

@@ -102,7 +102,9 @@ std::array<std::string, 3> openAmountTexts(IncreaseDecreaseAmounts& remembered) 
 }
 
 AmountCheck checkAmountText(IncreaseDecreaseAmounts& remembered, AmountField field,
-                            std::string_view text) {
+                            std::string_view typed) {
+    const std::string ascii = asciiFromFullWidth(typed);
+    const std::string_view text = ascii;
     const int decimals = decimalsOfAmount(field);
     const double value = readLeadingNumber(formatFixed(readLeadingNumber(text), decimals));
     const double bound = amountBound(field);
@@ -115,8 +117,8 @@ AmountCheck checkAmountText(IncreaseDecreaseAmounts& remembered, AmountField fie
 
 IncreaseDecreaseAmounts amountsFromTexts(std::string_view azimuth, std::string_view verticalAngle,
                                          std::string_view slopeDistance) {
-    return {readLeadingNumber(azimuth), readLeadingNumber(verticalAngle),
-            readLeadingNumber(slopeDistance)};
+    return {readTypedNumber(azimuth), readTypedNumber(verticalAngle),
+            readTypedNumber(slopeDistance)};
 }
 
 std::optional<Prompt> increaseDecreasePrompt(const SurveySheet& sheet,

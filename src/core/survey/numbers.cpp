@@ -165,4 +165,34 @@ std::string numberText(std::int64_t value) {
 
 std::string precisionText(std::int64_t precision) { return "1/" + numberText(precision); }
 
+std::string asciiFromFullWidth(std::string_view typed) {
+    std::string out;
+    out.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size();) {
+        const auto b0 = static_cast<unsigned char>(typed[i]);
+        if (b0 == 0xE3 && i + 2 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(typed[i + 2]) == 0x80) {  // U+3000
+            out += ' ';
+            i += 3;
+            continue;
+        }
+        if (b0 == 0xEF && i + 2 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0xBC) {
+            // U+FF00..U+FF3F: FF0B "＋", FF0D "－", FF0E "．", FF10..FF19 "０".."９"
+            const auto b2 = static_cast<unsigned char>(typed[i + 2]);
+            const unsigned code = 0xFF00u + (b2 - 0x80u);
+            if (code == 0xFF0B || code == 0xFF0D || code == 0xFF0E ||
+                (code >= 0xFF10 && code <= 0xFF19)) {
+                out += static_cast<char>(code - 0xFF00u + 0x20u);
+                i += 3;
+                continue;
+            }
+        }
+        out += typed[i];
+        ++i;
+    }
+    return out;
+}
+
+double readTypedNumber(std::string_view typed) { return readLeadingNumber(asciiFromFullWidth(typed)); }
+
 }  // namespace kestrova

@@ -21,6 +21,14 @@ double readLeadingNumber(std::string_view text);
 // Same rule, telling how many characters were taken (0 when there is no number).
 double readLeadingNumber(std::string_view text, std::size_t& consumed);
 
+// A typed text with the full-width forms a Japanese input method gives (digits
+// "０".."９", "．", "－", "＋" and the ideographic space) turned into their ASCII forms;
+// everything else is kept as it is. Text is UTF-8.
+std::string asciiFromFullWidth(std::string_view typed);
+
+// readLeadingNumber of what the user typed, full-width forms included.
+double readTypedNumber(std::string_view typed);
+
 // Rounds an angle to the half degree: below .25 down, below .75 to .5, else up.
 double halfDegree(double a);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "entry/survey_grid.h"
+#include "shell/fit_label.h"
 #include "shell/main_window.h"
 #include "survey/sys_table.h"
 
@@ -50,7 +51,7 @@ struct MainWindowFixture {
     void typeLegs(std::initializer_list<const char*> values) {
         for (const char* v : values) type(QString::fromUtf8(v));
     }
-    QString result(int i) { return window->resultLabel(i)->text(); }
+    QString result(int i) { return window->resultLabel(i)->value(); }
     QString resultColour(int i) { return window->resultLabel(i)->styleSheet(); }
 };
 
