@@ -24,6 +24,9 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent) {
     prev_->setArrowType(Qt::LeftArrow);
     next_ = new QToolButton(this);
     next_->setObjectName(QStringLiteral("Picture10"));
+    // Page arrows are pictures: the focus stays where the user types.
+    prev_->setFocusPolicy(Qt::NoFocus);
+    next_->setFocusPolicy(Qt::NoFocus);
     next_->setArrowType(Qt::RightArrow);
     for (int p = 0; p < 5; ++p) {
         auto* t = new QToolButton(this);

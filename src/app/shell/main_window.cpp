@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "entry/entry_box.h"
@@ -134,6 +136,7 @@ void MainWindow::buildControls() {
     zoom100_->setObjectName(QStringLiteral("Picture3"));
     zoom100_->setText(QStringLiteral("＋"));
     zoom100_->setToolTip(QStringLiteral("100%"));
+    zoom100_->setFocusPolicy(Qt::NoFocus);
     zoomLabel_ = new QLabel(QStringLiteral("100%"), central_);
     zoomLabel_->setObjectName(QStringLiteral("Label1"));
 
@@ -166,6 +169,13 @@ void MainWindow::buildControls() {
     resultUnits_[1] = new QLabel(QString::fromUtf8(units[1]), resultBoxes_[2]);
     resultUnits_[2] = new QLabel(QString::fromUtf8(units[2]), resultBoxes_[3]);
     for (QLabel* u : resultUnits_) u->setStyleSheet(colourStyle(kAccent));
+
+    // Tab walks the controls a user sees, from the entry box on; a character typed on
+    // one of them goes to the entry box instead of vanishing.
+    QWidget* order[] = {text1_, seizuButton_, options_[0], options_[1], options_[2], slider_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    for (QWidget* w : order)
+        if (w != text1_) w->installEventFilter(this);
 
     // The window cannot be made smaller than the fixed layout: the system stops it there.
     central_->setMinimumSize(toPixelsX(this, kMinWidth - kNonClientWidth),
@@ -382,6 +392,22 @@ void MainWindow::handleCommandLine() {
     if (commandLineHandled_) return;
     commandLineHandled_ = true;
     if (commandLine_.right(4).toLower() == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            text1_->setFocus();
+            text1_->selectAll();
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), typed);
+            QApplication::sendEvent(text1_, &copy);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool MainWindow::event(QEvent* event) {
