@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "print/print_layout.h"
 #include "survey/sys_table.h"
 #include "survey/workspace.h"
 #include "template/template.h"
@@ -18,8 +19,10 @@ inline std::array<SurveySheet, kSheetCount> fullPageSheets() {
         s = makeStartSheet();
         applyProgramDefaults(s.sys, "/tmp/");
         applySheetDefaults(s.sys);
-        s.sys.setNumber(21, 500.0 * i);
-        s.sys.setNumber(22, 300.0 * i);
+        PrintLayout layout = readPrintLayout(s.sys);
+        layout.mapTop = 500.0 * i;
+        layout.mapLeft = 300.0 * i;
+        writePrintLayout(s.sys, layout);
         for (int k = 1; k <= kPointLimit; ++k) {
             SurveyRow& r = s.rows[static_cast<std::size_t>(k)];
             r.azimuth = ((k * 360) / kPointLimit + i) % 360;
