@@ -4,6 +4,7 @@
 #include <string>
 
 #include "print/print_layout.h"
+#include "survey/forest_slots.h"
 #include "survey/sys_table.h"
 #include "survey/workspace.h"
 #include "template/template.h"
@@ -43,7 +44,8 @@ inline Template fullTemplate() {
         item.startY = std::to_string(500 + (n * 53) % 15000);
         item.endX = std::to_string(n % 3 == 2 ? 200 : 500 + (n * 71) % 10000);
         item.endY = std::to_string(500 + (n * 29) % 15000);
-        item.text = n % 10 == 0 ? "SYS(" + std::to_string(29 + n % 12) + ")" : "森林所有者";
+        item.text =
+            n % 10 == 0 ? "SYS(" + std::to_string(kForestSlotFirst + n % 12) + ")" : "森林所有者";
         item.lineStyle = std::string(kTemplateLineStyles[static_cast<std::size_t>(n % 6)]);
     }
     return t;
