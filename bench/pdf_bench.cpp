@@ -33,7 +33,8 @@ void BM_WritePagePdf(benchmark::State& state) {
     guiApp();
     auto sheets = bench::fullPageSheets();
     Template t = bench::fullTemplate();
-    PageRequest request = pageRequestFromSheet(sheets[0].sys, PageTarget::Printer, 0);
+    PageRequest request =
+        pageRequestFromLayout(readPrintLayout(sheets[0].sys), PageTarget::Printer, 0);
     QTemporaryDir dir;
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);

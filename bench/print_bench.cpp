@@ -11,7 +11,8 @@ using namespace kestrova;
 void BM_ComposePageTenSheets500Items(benchmark::State& state) {
     auto sheets = bench::fullPageSheets();
     Template t = bench::fullTemplate();
-    PageRequest request = pageRequestFromSheet(sheets[0].sys, PageTarget::Printer, 0);
+    PageRequest request =
+        pageRequestFromLayout(readPrintLayout(sheets[0].sys), PageTarget::Printer, 0);
     for (auto _ : state) {
         RecordingSurface surface(11900, 16840);
         double area = composePage(surface, sheets, t, request);

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "print/print_layout.h"
+#include "survey/forest_slots.h"
 #include "survey/sys_table.h"
 #include "survey/workspace.h"
 #include "template/template.h"
@@ -18,8 +20,10 @@ inline std::array<SurveySheet, kSheetCount> fullPageSheets() {
         s = makeStartSheet();
         applyProgramDefaults(s.sys, "/tmp/");
         applySheetDefaults(s.sys);
-        s.sys.setNumber(21, 500.0 * i);
-        s.sys.setNumber(22, 300.0 * i);
+        PrintLayout layout = readPrintLayout(s.sys);
+        layout.mapTop = 500.0 * i;
+        layout.mapLeft = 300.0 * i;
+        writePrintLayout(s.sys, layout);
         for (int k = 1; k <= kPointLimit; ++k) {
             SurveyRow& r = s.rows[static_cast<std::size_t>(k)];
             r.azimuth = ((k * 360) / kPointLimit + i) % 360;
@@ -40,7 +44,8 @@ inline Template fullTemplate() {
         item.startY = std::to_string(500 + (n * 53) % 15000);
         item.endX = std::to_string(n % 3 == 2 ? 200 : 500 + (n * 71) % 10000);
         item.endY = std::to_string(500 + (n * 29) % 15000);
-        item.text = n % 10 == 0 ? "SYS(" + std::to_string(29 + n % 12) + ")" : "森林所有者";
+        item.text =
+            n % 10 == 0 ? "SYS(" + std::to_string(kForestSlotFirst + n % 12) + ")" : "森林所有者";
         item.lineStyle = std::string(kTemplateLineStyles[static_cast<std::size_t>(n % 6)]);
     }
     return t;

@@ -14,6 +14,7 @@
 #include "print/print_layout.h"
 #include "render/font_mapping.h"
 #include "render/qt_draw_surface.h"
+#include "survey/program_settings.h"
 #include "template/template_file.h"
 
 namespace kestrova::cli {
@@ -44,12 +45,12 @@ bool exists(const std::string& path) {
 // The template asked for, else the sheet's own from its template folder, else the
 // basic one (written afresh when the folder has none).
 std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable& sys,
-                                       const QTemporaryDir& scratch) {
+                                       const PrintLayout& layout, const QTemporaryDir& scratch) {
     std::string path = o.templatePath;
     if (path.empty()) {
-        std::string folder = sys.text(43);
+        std::string folder = readProgramSettings(sys).templateFolder;
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        std::string own = folder + readPrintLayout(sys).templateOrBasic() + ".syk";
+        std::string own = folder + layout.templateOrBasic() + ".syk";
         std::string basic = folder + kBasicTemplateName + ".syk";
         if (!folder.empty() && exists(own)) {
             path = own;
@@ -106,7 +107,8 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
     QTemporaryDir scratch;
-    auto pageTemplate = chooseTemplate(o, sheets[0].sys, scratch);
+    const SheetLayouts layouts = readPrintLayouts(sheets);
+    auto pageTemplate = chooseTemplate(o, sheets[0].sys, layouts[0], scratch);
     if (!pageTemplate) return kExitBadInput;
 
     // Written beside the target and renamed over it, so a failed run leaves no half PDF.
@@ -128,9 +130,9 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
             std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());
             return kExitBadInput;
         }
-        PageRequest request = pageRequestFromSheet(sheets[0].sys, PageTarget::Printer, 0);
-        bool printMap = readPrintLayout(sheets[0].sys).printMap;
-        printRun(surface, sheets, *pageTemplate, request, printMap, paperHeight);
+        PageRequest request = pageRequestFromLayout(layouts[0], PageTarget::Printer, 0);
+        printRun(surface, sheets, layouts, *pageTemplate, request, layouts[0].printMap,
+                 paperHeight);
     }
     std::error_code ec;
     std::filesystem::rename(partial, target, ec);

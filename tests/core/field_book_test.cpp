@@ -348,7 +348,8 @@ TEST(PrintRun, PrintsThePageThenTheTablesOfTheSheetsThatAsk) {
     req.showTemplate = false;
     {
         RecordingSurface printer;
-        const PrintRunResult run = printRun(printer, sheets, Template{}, req, true, kA4Height);
+        const PrintRunResult run =
+            printRun(printer, sheets, readPrintLayouts(sheets), Template{}, req, true, kA4Height);
         EXPECT_TRUE(run.mapPrinted);
         EXPECT_EQ(run.fieldBookPages, 1);
         const Pages p = pagesOf(printer);
@@ -360,7 +361,8 @@ TEST(PrintRun, PrintsThePageThenTheTablesOfTheSheetsThatAsk) {
     {
         // 施業図の印刷 unticked: only Sheet2's table.
         RecordingSurface printer;
-        const PrintRunResult run = printRun(printer, sheets, Template{}, req, false, kA4Height);
+        const PrintRunResult run =
+            printRun(printer, sheets, readPrintLayouts(sheets), Template{}, req, false, kA4Height);
         EXPECT_FALSE(run.mapPrinted);
         const Pages p = pagesOf(printer);
         ASSERT_EQ(p.printed(), 1u);
@@ -372,9 +374,34 @@ TEST(PrintRun, PrintsThePageThenTheTablesOfTheSheetsThatAsk) {
         req.showScaleMark = false;
         for (auto& s : sheets) s.sys.setNumber(20, 0);
         RecordingSurface printer;
-        const PrintRunResult run = printRun(printer, sheets, Template{}, req, true, kA4Height);
+        const PrintRunResult run =
+            printRun(printer, sheets, readPrintLayouts(sheets), Template{}, req, true, kA4Height);
         EXPECT_FALSE(run.mapPrinted);
         EXPECT_EQ(pagesOf(printer).printed(), 0u);
+    }
+}
+
+// The run starts the tables only for a switch of exactly 1; once started, every sheet
+// whose switch is not 0 prints its table.
+TEST(PrintRun, OnlyASwitchOfOneStartsTheTablesButAnyOtherNumberPrintsAlong) {
+    Sheets sheets = blankSheets();
+    sheets[1] = zigzag(2);
+    sheets[1].sys.setNumber(17, 2);
+    sheets[1].sys.setText(35, "二番");
+    PageRequest req;
+    {
+        RecordingSurface printer;
+        const PrintRunResult run =
+            printRun(printer, sheets, readPrintLayouts(sheets), Template{}, req, false, kA4Height);
+        EXPECT_EQ(run.fieldBookPages, 0);
+    }
+    sheets[3] = zigzag(2);
+    {
+        RecordingSurface printer;
+        const PrintRunResult run =
+            printRun(printer, sheets, readPrintLayouts(sheets), Template{}, req, false, kA4Height);
+        EXPECT_EQ(run.fieldBookPages, 2);
+        EXPECT_NE(pagesOf(printer).find(0, "森林所有者 ： 二番"), nullptr);
     }
 }
 

@@ -138,8 +138,8 @@ TEST(MapLayout, MeasuredPositionsFollowZoomAndCalibration) {
     EXPECT_DOUBLE_EQ(z2.pictureWidth, 13420 + 2000);
 
     sheet.sys.setText(12, "20.00");
-    MapLayout half =
-        layoutMap(MapView::Measured, r, sheet.rowCount, 1.0, mapCalibration(sheet.sys), kFrame);
+    MapLayout half = layoutMap(MapView::Measured, r, sheet.rowCount, 1.0,
+                               mapCalibration(readMapStyle(sheet.sys)), kFrame);
     EXPECT_EQ(half.points[1], (MapPoint{7210, 1000}));
     EXPECT_DOUBLE_EQ(half.points[2].y - half.points[0].y, (4355.0 - 1500.0) / 2.0);
     EXPECT_DOUBLE_EQ(half.pictureHeight, 3855.0 / 2.0 + 2000);
@@ -167,12 +167,12 @@ TEST(MapLayout, CalibrationSlotsThatAreNotASizeCountAsNominal) {
                  {"", 1.0},      {"-3", 1.0},    {"abc", 1.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(calibrationFactor(SysValue::text(c.text)), c.factor);
+        EXPECT_DOUBLE_EQ(calibrationFactor(c.text), c.factor);
     }
     SysTable sys;
     sys.setText(12, "20.00");
     sys.setText(13, "5");
-    MapCalibration cal = mapCalibration(sys);
+    MapCalibration cal = mapCalibration(readMapStyle(sys));
     EXPECT_DOUBLE_EQ(cal.fx, 2.0);
     EXPECT_DOUBLE_EQ(cal.fy, 0.5);
 }
@@ -235,8 +235,8 @@ TEST(MapLayout, ClosureViewCentresPointZeroAtFivefold) {
     SurveySheet sheet = corner();
     TraverseResult r = traverseOf(sheet);
     sheet.sys.setText(13, "20.00");
-    MapLayout l =
-        layoutMap(MapView::Closure, r, sheet.rowCount, 1.3, mapCalibration(sheet.sys), kFrame);
+    MapLayout l = layoutMap(MapView::Closure, r, sheet.rowCount, 1.3,
+                            mapCalibration(readMapStyle(sheet.sys)), kFrame);
     EXPECT_EQ(l.zoom, 5.0);
     EXPECT_DOUBLE_EQ(l.pictureWidth, 9015);
     EXPECT_DOUBLE_EQ(l.pictureHeight, 8635);

@@ -172,7 +172,7 @@ TEST(PrintLayout, ReadsTheSlotsAndGivesThePageWideOnesToTheRequest) {
     writePrintLayout(copy, l);
     EXPECT_EQ(readPrintLayout(copy), l);
 
-    const PageRequest r = pageRequestFromSheet(sys, PageTarget::Printer, 4);
+    const PageRequest r = pageRequestFromLayout(readPrintLayout(sys), PageTarget::Printer, 4);
     EXPECT_EQ(r.scaleText, "2500");
     EXPECT_FALSE(r.showScaleMark);
     EXPECT_EQ(r.scaleMarkTop, 40);

@@ -15,6 +15,7 @@
 
 #include "settings/program_folder.h"
 #include "shell/twips.h"
+#include "survey/program_settings.h"
 #include "survey/workspace.h"
 
 namespace kestrova::app {
@@ -53,7 +54,7 @@ FolderPicker::FolderPicker(const QString& caption, const QString& startFolder,
 FolderPicker::FolderPicker(Workspace& workspace, QWidget* printWindow)
     : QDialog(printWindow), workspace_(&workspace) {
     setWindowTitle(QStringLiteral("ﾌｫﾙﾀﾞの選択"));
-    build(QString::fromStdString(workspace.working.sys.text(43)));
+    build(QString::fromStdString(readProgramSettings(workspace.working.sys).templateFolder));
 }
 
 void FolderPicker::build(const QString& startFolder) {
@@ -177,8 +178,9 @@ QString FolderPicker::chosenFolder() const {
 void FolderPicker::accept() {
     if (workspace_) {
         const std::string folder = chosenFolder().toStdString();
-        workspace_->working.sys.setText(43, folder);
-        for (SurveySheet& sheet : workspace_->stored) sheet.sys.setText(43, folder);
+        workspace_->working.sys.setText(kTemplateFolderSlot, folder);
+        for (SurveySheet& sheet : workspace_->stored)
+            sheet.sys.setText(kTemplateFolderSlot, folder);
     }
     QDialog::accept();
 }

@@ -29,7 +29,9 @@
 #include "settings/folder_picker.h"
 #include "shell/app_context.h"
 #include "shell/twips.h"
+#include "survey/map_style.h"
 #include "survey/numbers.h"
+#include "survey/program_settings.h"
 #include "survey/sys_table.h"
 
 namespace kestrova::app {
@@ -415,9 +417,9 @@ void FormatDialog::buildPrintTab(QWidget* page) {
     layout->addWidget(printerGroup);
 
     connect(calibrationHeight_, &QLineEdit::editingFinished, this,
-            [this] { commitCalibration(calibrationHeight_, 12); });
+            [this] { commitCalibration(calibrationHeight_, &MapStyle::calibrationHeight); });
     connect(calibrationWidth_, &QLineEdit::editingFinished, this,
-            [this] { commitCalibration(calibrationWidth_, 13); });
+            [this] { commitCalibration(calibrationWidth_, &MapStyle::calibrationWidth); });
     connect(testPrint_, &QPushButton::clicked, this, &FormatDialog::testPrint);
     connect(printers_, &QComboBox::activated, this, &FormatDialog::onPrinterChosen);
     connect(printerSettings_, &QPushButton::clicked, this, &FormatDialog::onPrinterSettings);
@@ -490,29 +492,29 @@ void FormatDialog::load() {
     printers_->setCurrentIndex(std::max(0, printers_->findText(context_.printers.current())));
     showPaper();
 
-    selectOrAdd(lineStyle_, qs(t.text(0)));
-    selectOrAdd(marker_, qs(t.text(1)));
-    selectOrAdd(lineWidth_, qs(t.text(2)));
-    lineColour_->setColour(static_cast<Colour>(t.integer(3)));
-    fontColour_->setColour(static_cast<Colour>(t.integer(9)));
-    numbering_->setChecked(t.integer(4) != 0);
-    notifyRadial_->setChecked(t.integer(10) != 0);
-    notifyPrecision_->setChecked(t.integer(11) != 0);
-    calibrated_->setChecked(t.integer(44) != 0);
-    liveUpdate_->setChecked(t.integer(45) != 0);
-    onNumberingToggled();
-    interval_->setText(qs(t.text(5)));
-    selectOrAdd(fontName_, qs(t.text(6)));
-    selectOrAdd(fontStyle_, qs(t.text(7)));
-    fontSize_->setEditText(qs(t.text(8)));
-    calibrationHeight_->setText(qs(formatFixed(t.number(12), 4)));
-    calibrationWidth_->setText(qs(formatFixed(t.number(13), 4)));
-
+    const MapStyle style = readMapStyle(t);
+    selectOrAdd(lineStyle_, qs(style.lineStyle));
+    selectOrAdd(marker_, qs(style.marker));
+    selectOrAdd(lineWidth_, qs(style.lineWidth));
+    lineColour_->setColour(style.lineColour);
+    fontColour_->setColour(style.fontColour);
+    numbering_->setChecked(style.showNumbers.ticked());
+    notifyRadial_->setChecked(style.notifyRadialRelease.ticked());
+    notifyPrecision_->setChecked(style.warnLowPrecision.ticked());
     // A folder that has gone is replaced in the working sheet before it is shown.
-    for (int slot : {42, 43})
-        if (!folderExists(t.text(slot))) t.setText(slot, context_.programFolder);
-    surveyFolder_->setFolder(qs(t.text(42)));
-    templateFolder_->setFolder(qs(t.text(43)));
+    replaceMissingFolders(t, context_.programFolder);
+    const ProgramSettings program = readProgramSettings(t);
+    calibrated_->setChecked(program.calibratedTestPrint.ticked());
+    liveUpdate_->setChecked(program.liveUpdate.ticked());
+    onNumberingToggled();
+    interval_->setText(qs(style.numberInterval));
+    selectOrAdd(fontName_, qs(style.fontName));
+    selectOrAdd(fontStyle_, qs(style.fontStyle));
+    fontSize_->setEditText(qs(style.fontSize));
+    calibrationHeight_->setText(qs(formatFixed(style.calibrationHeightCm(), 4)));
+    calibrationWidth_->setText(qs(formatFixed(style.calibrationWidthCm(), 4)));
+    surveyFolder_->setFolder(qs(program.surveyFolder));
+    templateFolder_->setFolder(qs(program.templateFolder));
 
     loading_ = false;
     drawSample();
@@ -536,9 +538,9 @@ void FormatDialog::onNumberingToggled() { interval_->setEnabled(numbering_->isCh
 
 void FormatDialog::onIntervalChanged() {
     if (reformatting_) return;
-    const SysTable& t = context_.workspace.working.sys;
-    std::string shown = wholeNumberIn(interval_->text(), 1, 999)
-                            .value_or(formatFixed(readLeadingNumber(t.text(5)), 0));
+    const MapStyle stored = readMapStyle(context_.workspace.working.sys);
+    std::string shown =
+        wholeNumberIn(interval_->text(), 1, 999).value_or(formatFixed(stored.interval(), 0));
     if (qs(shown) == interval_->text()) return;
     reformatting_ = true;
     interval_->setText(qs(shown));
@@ -547,9 +549,9 @@ void FormatDialog::onIntervalChanged() {
 
 void FormatDialog::onSizeChanged() {
     if (!reformatting_) {
-        const SysTable& t = context_.workspace.working.sys;
+        const MapStyle stored = readMapStyle(context_.workspace.working.sys);
         std::string shown = wholeNumberIn(fontSize_->currentText(), 1, 30)
-                                .value_or(formatFixed(readLeadingNumber(t.text(8)), 0));
+                                .value_or(formatFixed(stored.fontPoints(), 0));
         if (qs(shown) != fontSize_->currentText()) {
             reformatting_ = true;
             fontSize_->setEditText(qs(shown));
@@ -559,11 +561,13 @@ void FormatDialog::onSizeChanged() {
     drawSample();
 }
 
-void FormatDialog::commitCalibration(QLineEdit* box, int slot) {
+void FormatDialog::commitCalibration(QLineEdit* box, std::string MapStyle::*stored) {
     std::string shown = formatFixed(readTypedNumber(ss(box->text())), 4);
     const double value = readLeadingNumber(shown);
-    if (!(value > 0 && value < 1000))
-        shown = formatFixed(context_.workspace.working.sys.number(slot), 4);
+    if (!(value > 0 && value < 1000)) {
+        const MapStyle style = readMapStyle(context_.workspace.working.sys);
+        shown = formatFixed(readLeadingNumber(style.*stored), 4);
+    }
     if (qs(shown) != box->text()) box->setText(qs(shown));
 }
 
@@ -605,36 +609,39 @@ void FormatDialog::browse(FolderLabel* label, const QString& caption) {
 bool FormatDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == calibrationHeight_)
-            commitCalibration(calibrationHeight_, 12);
+            commitCalibration(calibrationHeight_, &MapStyle::calibrationHeight);
         else if (watched == calibrationWidth_)
-            commitCalibration(calibrationWidth_, 13);
+            commitCalibration(calibrationWidth_, &MapStyle::calibrationWidth);
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void FormatDialog::storeInto(SysTable& t) {
     // A box still holding the focus has not been checked yet.
-    commitCalibration(calibrationHeight_, 12);
-    commitCalibration(calibrationWidth_, 13);
-    t.setText(0, ss(lineStyle_->currentText()));
-    t.setText(1, ss(marker_->currentText()));
-    t.setText(2, ss(lineWidth_->currentText()));
-    t.setNumber(3, lineColour_->colour());
-    t.setNumber(4, numbering_->isChecked() ? 1 : 0);
-    t.setText(5, ss(interval_->text()));
-    t.setText(6, ss(fontName_->currentText()));
-    t.setText(7, ss(fontStyle_->currentText()));
-    t.setText(8, ss(fontSize_->currentText()));
-    t.setNumber(9, fontColour_->colour());
-    t.setNumber(10, notifyRadial_->isChecked() ? 1 : 0);
-    t.setNumber(11, notifyPrecision_->isChecked() ? 1 : 0);
-    t.setText(12, ss(calibrationHeight_->text()));
-    t.setText(13, ss(calibrationWidth_->text()));
-    t.setText(14, "tuika");
-    t.setText(42, ss(surveyFolder_->folder()));
-    t.setText(43, ss(templateFolder_->folder()));
-    t.setNumber(44, calibrated_->isChecked() ? 1 : 0);
-    t.setNumber(45, liveUpdate_->isChecked() ? 1 : 0);
+    commitCalibration(calibrationHeight_, &MapStyle::calibrationHeight);
+    commitCalibration(calibrationWidth_, &MapStyle::calibrationWidth);
+    MapStyle style;  // from the defaults, so slot 14 says the folders and switches follow
+    style.lineStyle = ss(lineStyle_->currentText());
+    style.marker = ss(marker_->currentText());
+    style.lineWidth = ss(lineWidth_->currentText());
+    style.lineColour = lineColour_->colour();
+    style.showNumbers = SysSwitch::of(numbering_->isChecked());
+    style.numberInterval = ss(interval_->text());
+    style.fontName = ss(fontName_->currentText());
+    style.fontStyle = ss(fontStyle_->currentText());
+    style.fontSize = ss(fontSize_->currentText());
+    style.fontColour = fontColour_->colour();
+    style.notifyRadialRelease = SysSwitch::of(notifyRadial_->isChecked());
+    style.warnLowPrecision = SysSwitch::of(notifyPrecision_->isChecked());
+    style.calibrationHeight = ss(calibrationHeight_->text());
+    style.calibrationWidth = ss(calibrationWidth_->text());
+    writeMapStyle(t, style);
+    ProgramSettings program;
+    program.surveyFolder = ss(surveyFolder_->folder());
+    program.templateFolder = ss(templateFolder_->folder());
+    program.calibratedTestPrint = SysSwitch::of(calibrated_->isChecked());
+    program.liveUpdate = SysSwitch::of(liveUpdate_->isChecked());
+    writeProgramSettings(t, program);
 }
 
 void FormatDialog::accept() {
@@ -664,8 +671,8 @@ void FormatDialog::testPrint() {
                              QStringLiteral("の図形を印刷します。よろしいですか？");
     if (context_.messages->ask(this, question, QStringLiteral("印刷の調整")) != MessageAnswer::Yes)
         return;
-    commitCalibration(calibrationHeight_, 12);
-    commitCalibration(calibrationWidth_, 13);
+    commitCalibration(calibrationHeight_, &MapStyle::calibrationHeight);
+    commitCalibration(calibrationWidth_, &MapStyle::calibrationWidth);
     double fx = 1.0;
     double fy = 1.0;
     if (calibrated) {

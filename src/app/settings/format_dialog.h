@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPoint>
 #include <QString>
+#include <string>
 
 #include "render/draw_surface.h"
 
@@ -17,6 +18,7 @@ class QTabWidget;
 
 namespace kestrova {
 class SysTable;
+struct MapStyle;
 }
 
 namespace kestrova::app {
@@ -101,7 +103,8 @@ private:
     void onNumberingToggled();
     void onIntervalChanged();
     void onSizeChanged();
-    void commitCalibration(QLineEdit* box, int slot);
+    // `stored` names the calibration the box falls back to.
+    void commitCalibration(QLineEdit* box, std::string MapStyle::*stored);
     void chooseColour(ColourSwatch* swatch);
     void drawSample();
     void onPrinterChosen(int index);

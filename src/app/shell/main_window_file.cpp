@@ -13,6 +13,7 @@
 #include "settings/defaults_file.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
+#include "survey/program_settings.h"
 #include "survey/sheet_switch.h"
 
 namespace kestrova::app {
@@ -45,7 +46,7 @@ FileDialogRequest MainWindow::fileRequest(const QString& title, const QString& f
         r.folder = info.absolutePath();
         r.fileName = info.fileName();
     } else {
-        r.folder = QString::fromStdString(ws_.working.sys.text(42));
+        r.folder = QString::fromStdString(readProgramSettings(ws_.working.sys).surveyFolder);
     }
     return r;
 }
@@ -233,7 +234,7 @@ bool MainWindow::saveWithNewName() {
     FileDialogRequest r;
     r.title = QStringLiteral("名前を付けて保存");
     r.filter = QString::fromUtf8(kSurveyFilter);
-    r.folder = QString::fromStdString(ws_.working.sys.text(42));
+    r.folder = QString::fromStdString(readProgramSettings(ws_.working.sys).surveyFolder);
     r.fileName = QFileInfo(lastDialogName_).fileName();
     QString path = ctx_.fileDialogs->saveFile(this, r);
     if (path.isEmpty() || !confirmOverwrite(path)) return false;

@@ -13,6 +13,7 @@
 #include "render/map_view.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
+#include "survey/program_settings.h"
 #include "survey/traverse.h"
 #include "survey/zoom.h"
 
@@ -194,7 +195,7 @@ void MainWindow::onEnter() {
     grid_->setCurrent(r.next);
     GridCell next = grid_->current();
     text1_->setText(grid_->cellText(next.line, next.col));
-    if (ws_.working.sys.number(45) == 1.0) {
+    if (readProgramSettings(ws_.working.sys).liveUpdate.isOne()) {
         ws_.entryInProgress = 1;
         seizu();
         ws_.entryInProgress = 0;

@@ -11,6 +11,7 @@
 #include "mapview/map_panel.h"
 #include "settings/defaults_file.h"
 #include "shell/main_window.h"
+#include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/sheet_switch.h"
 #include "survey/zoom.h"
@@ -140,8 +141,7 @@ void MainWindow::newSheet() {
     // Slots 0-9 and 14 from the defaults file; 10-13 stay program-wide as they are.
     SysTable defaults = ws_.working.sys;
     DefaultsReadResult read = loadProgramDefaults(defaults, ctx_.programFolder);
-    for (int slot = 0; slot <= 14; ++slot)
-        if (slot < 10 || slot > 13) ws_.working.sys[slot] = defaults[slot];
+    for (int slot : kSheetStyleSlots) ws_.working.sys[slot] = defaults[slot];
     if (read.form == DefaultsFileForm::Missing && ctx_.writeSettingsFiles)
         writeProgramDefaults(ws_.working.sys, ctx_.programFolder);
     applySheetDefaults(ws_.working.sys);

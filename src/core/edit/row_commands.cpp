@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "survey/map_style.h"
+
 namespace kestrova {
 
 namespace {
@@ -58,7 +60,9 @@ std::string releaseQuestionText(std::string_view notice) {
     return text;
 }
 
-bool asksBeforeRelease(const SurveySheet& sheet) { return sheet.sys.number(10) != 0.0; }
+bool asksBeforeRelease(const SurveySheet& sheet) {
+    return readMapStyle(sheet.sys).notifyRadialRelease.on();
+}
 
 void releaseAllRadials(SurveySheet& sheet) {
     const int last = std::clamp(sheet.rowCount, 1, kPointLimit);

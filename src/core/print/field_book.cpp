@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "survey/forest_slots.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
 
@@ -111,8 +112,8 @@ void FieldBookWriter::printSheet(const SurveySheet& sheet) {
     const SysTable& sys = sheet.sys;
     useFont();
 
-    textAt(doc_, kHeaderX, 1000, "森林所有者 ： " + sys.text(35));
-    textAt(doc_, kHeaderX, 1300, "森林所在地 ： " + sys.text(36));
+    textAt(doc_, kHeaderX, 1000, "森林所有者 ： " + sys.text(kOwnerNameSlot));
+    textAt(doc_, kHeaderX, 1300, "森林所在地 ： " + sys.text(kSiteSlot));
     const double hectares = r.area / 10000.0;
     textAt(doc_, kHeaderX, 1600, "面");
     textAt(doc_, 1960, 1600, "積 ： ");
@@ -155,11 +156,11 @@ void FieldBookWriter::printSheet(const SurveySheet& sheet) {
 }
 
 int printTables(PrintDocument& doc, const std::array<SurveySheet, kSheetCount>& sheets,
-                double paperHeight) {
+                const SheetLayouts& layouts, double paperHeight) {
     FieldBookWriter writer(doc, paperHeight);
-    for (const SurveySheet& sheet : sheets) {
-        if (sheet.sys.number(17) == 0.0 || sheet.rowCount == 1) continue;
-        writer.printSheet(sheet);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        if (!layouts[s].printFieldBook.on() || sheets[s].rowCount == 1) continue;
+        writer.printSheet(sheets[s]);
     }
     writer.endDocument();
     return writer.pages();
@@ -204,23 +205,26 @@ double FieldBookIndents::measuredValue(double v) {
 int printFieldBooks(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
                     double paperHeightTwips) {
     PrintDocument doc(printer);
-    return printTables(doc, sheets, paperHeightTwips);
+    return printTables(doc, sheets, readPrintLayouts(sheets), paperHeightTwips);
 }
 
 PrintRunResult printRun(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                        const Template& pageTemplate, const PageRequest& request, bool printMap,
-                        double paperHeightTwips) {
+                        const SheetLayouts& layouts, const Template& pageTemplate,
+                        const PageRequest& request, bool printMap, double paperHeightTwips) {
     PrintDocument doc(printer);
     PrintRunResult out;
     if (printMap) {
         PageRequest onPaper = request;
         onPaper.target = PageTarget::Printer;
-        out.totalArea = composePage(doc, sheets, pageTemplate, onPaper);
+        out.totalArea = composePage(doc, sheets, layouts, pageTemplate, onPaper);
         out.mapPrinted = doc.endDocument();
     }
-    const bool anyTable = std::any_of(sheets.begin(), sheets.end(),
-                                      [](const SurveySheet& s) { return s.sys.number(17) == 1.0; });
-    if (anyTable) out.fieldBookPages = printTables(doc, sheets, paperHeightTwips);
+    // Only a sheet whose switch is exactly 1 starts the tables; then every sheet whose
+    // switch is not 0 prints one.
+    const bool anyTable = std::any_of(layouts.begin(), layouts.end(), [](const PrintLayout& l) {
+        return l.printFieldBook.isOne();
+    });
+    if (anyTable) out.fieldBookPages = printTables(doc, sheets, layouts, paperHeightTwips);
     return out;
 }
 

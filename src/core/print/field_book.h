@@ -52,9 +52,10 @@ struct PrintRunResult {
 
 // The print run after the user confirmed it: the operation-map page (when
 // 施業図の印刷 is ticked) composed for the printer and ended, then the field-book
-// tables of the sheets that ask for one. `request.target` is ignored.
+// tables of the sheets that ask for one. `layouts` are those of `sheets`;
+// `request.target` is ignored.
 PrintRunResult printRun(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                        const Template& pageTemplate, const PageRequest& request, bool printMap,
-                        double paperHeightTwips);
+                        const SheetLayouts& layouts, const Template& pageTemplate,
+                        const PageRequest& request, bool printMap, double paperHeightTwips);
 
 }  // namespace kestrova

@@ -8,6 +8,8 @@
 #include "render/map_layout.h"
 #include "render/map_view.h"
 #include "render/sheet_style.h"
+#include "survey/forest_slots.h"
+#include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
 #include "template/draw_template.h"
@@ -28,8 +30,7 @@ constexpr double kOriginRingExtra = 50.0;
 // Map twips per metre at 1/1000 (a paper millimetre of 57.1 twips).
 constexpr double kPageScaleBase = 1000.0;
 
-// Slot 2 in printer pixels: "2" (thick) is three pixels, anything else one.
-int printerPenWidth(const SysTable& sys) { return sys.number(2) == 2.0 ? 3 : 1; }
+int printerPenWidth(const MapStyle& style) { return style.thickOnPaper() ? 3 : 1; }
 
 // Page twips to surface twips for one target.
 struct PageTransform {
@@ -59,8 +60,9 @@ class PageComposer {
           printer_(request.target == PageTarget::Printer),
           scale_(pageScale(request.scaleText)) {}
 
-    void drawSheetMap(int index, const SurveySheet& sheet, const TraverseResult& result);
-    void drawNorthMark(const SysTable& passSheet);
+    void drawSheetMap(int index, const SurveySheet& sheet, const PrintLayout& layout,
+                      const MapStyle& style, const TraverseResult& result);
+    void drawNorthMark(const MapStyle& passStyle);
     void drawAreaText(double totalArea);
     void drawPageTemplate(const Template& pageTemplate, const SysTable& placeholders,
                           double totalArea, int lineWidth);
@@ -86,10 +88,9 @@ class PageComposer {
     Colour markColour_ = kBlack;
 };
 
-void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const TraverseResult& r) {
-    const SysTable& sys = sheet.sys;
-    const PrintLayout layout = readPrintLayout(sys);
-    const MapCalibration cal = mapCalibration(sys);
+void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const PrintLayout& layout,
+                                const MapStyle& style, const TraverseResult& r) {
+    const MapCalibration cal = mapCalibration(style);
     const double scale = kPageScaleBase / scale_.denominator;
     const double originX = layout.mapLeft + kMapOriginX;
     const double originY = layout.mapTop + kMapOriginY;
@@ -105,18 +106,17 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Trave
     }
 
     const bool red = !printer_ && index == request_.selectedSheet;
-    const Colour colour = red ? kSelectedRed : slotColour(sys, 3);
-    const int width = printer_ ? printerPenWidth(sys) : 1;
-    const std::string marker = sys.text(1);
-    const bool dot = marker == "点";
+    const Colour colour = red ? kSelectedRed : drawnColour(style.lineColour);
+    const int width = printer_ ? printerPenWidth(style) : 1;
+    const bool dot = style.marker == "点";
     // The printer's dot is half the screen's.
-    const double r0 = dot ? (printer_ ? 10.0 : 20.0) : markerRadius(marker);
+    const double r0 = dot ? (printer_ ? 10.0 : 20.0) : markerRadius(style.marker);
     // On paper a measured map rings its start only for Sheet1.
     const bool ring = r0 > 0.0 && (!printer_ || !measured || index == 0);
 
     auto legs = [&] {
         s_.setForeColour(colour);
-        s_.setPen(penStyleFor(lineStyleFromName(sys.text(0))), width);
+        s_.setPen(penStyleFor(lineStyleFromName(style.lineStyle)), width);
         for (int k = 0; k < n; ++k)
             line(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k) + 1]);
     };
@@ -139,8 +139,8 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Trave
         circle(pts[0], r0 + kOriginRingExtra);
     };
     auto numbers = [&] {
-        if (sys.number(4) == 0.0) return;
-        const std::vector<int> points = numberedPoints(sys.number(5), n);
+        if (!style.showNumbers.on()) return;
+        const std::vector<int> points = numberedPoints(style.interval(), n);
         if (points.empty()) return;
         struct Placed {
             std::string text;
@@ -158,9 +158,10 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Trave
             const MapPoint c = numberCentre(MapPoint{pts[i].x, pts[i].y}, theta);
             placed.push_back({std::move(label), c.x - w / 2.0, c.y - h / 2.0});
         }
-        const FontStyleFlags style = fontStyleFromName(sys.text(7));
-        s_.setFont(FontSpec{sys.text(6), t_.points(sys.number(8)), style.bold, style.italic});
-        s_.setForeColour(red ? kSelectedRed : slotColour(sys, 9));
+        const FontStyleFlags flags = fontStyleFromName(style.fontStyle);
+        s_.setFont(
+            FontSpec{style.fontName, t_.points(style.fontPoints()), flags.bold, flags.italic});
+        s_.setForeColour(red ? kSelectedRed : drawnColour(style.fontColour));
         for (const Placed& p : placed) text(p.x, p.y, p.text);
     };
 
@@ -179,12 +180,12 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Trave
     }
 }
 
-void PageComposer::drawNorthMark(const SysTable& passSheet) {
+void PageComposer::drawNorthMark(const MapStyle& passStyle) {
     const double xm = request_.scaleMarkLeft + kMarkOriginX;
     const double ym = request_.scaleMarkTop + kMarkOriginY;
-    markColour_ = printer_ ? slotColour(passSheet, 3) : kBlack;
+    markColour_ = printer_ ? drawnColour(passStyle.lineColour) : kBlack;
     s_.setForeColour(markColour_);
-    s_.setPen(PenStyle::Solid, printer_ ? printerPenWidth(passSheet) : 1);
+    s_.setPen(PenStyle::Solid, printer_ ? printerPenWidth(passStyle) : 1);
     line({xm, ym}, {xm, ym + 2304});
     line({xm, ym}, {xm - 320, ym + 768});
     line({xm - 320, ym + 768}, {xm + 192, ym + 1088});
@@ -223,8 +224,7 @@ FontSpec pageLabelMeasureFont() { return FontSpec{"MS UI Gothic", 9.0, false, fa
 
 FontSpec scaleTextFont() { return FontSpec{"ＭＳ Ｐ明朝", 12.0, false, false}; }
 
-PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int selectedSheet) {
-    const PrintLayout l = readPrintLayout(sys);
+PageRequest pageRequestFromLayout(const PrintLayout& l, PageTarget target, int selectedSheet) {
     PageRequest r;
     r.target = target;
     r.scaleText = l.scaleDenominator;
@@ -240,29 +240,46 @@ PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int sel
 
 double sheetPrintArea(const SysTable& sys, double computedAreaM2) {
     double a = basicInt(100.0 * computedAreaM2 / 10000.0) / 100.0;
-    if (!sys[39].isEmpty()) a = readLeadingNumber(sys.text(39));
-    if (sys.number(41) == 1.0) a = -a;
+    if (!sys[kTypedAreaSlot].isEmpty()) a = readLeadingNumber(sys.text(kTypedAreaSlot));
+    if (sys.number(kExcludedLandSlot) == 1.0) a = -a;
     return a;
+}
+
+SheetLayouts readPrintLayouts(const std::array<SurveySheet, kSheetCount>& sheets) {
+    SheetLayouts layouts;
+    for (std::size_t s = 0; s < layouts.size(); ++s) layouts[s] = readPrintLayout(sheets[s].sys);
+    return layouts;
 }
 
 double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
                    const Template& pageTemplate, const PageRequest& request) {
+    return composePage(surface, sheets, readPrintLayouts(sheets), pageTemplate, request);
+}
+
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const SheetLayouts& layouts, const Template& pageTemplate,
+                   const PageRequest& request) {
     PageComposer page(surface, request);
     double totalArea = 0.0;
+    // Left holding the style of Sheet10, the sheet drawn last, whose width the
+    // template's lines take.
+    MapStyle style;
     for (int s = 0; s < kSheetCount; ++s) {
         const SurveySheet& sheet = sheets[static_cast<std::size_t>(s)];
+        const PrintLayout& layout = layouts[static_cast<std::size_t>(s)];
+        style = readMapStyle(sheet.sys);
         // A sheet without any measured distance is not computed; it draws no map
         // and counts only its typed area.
         const std::optional<TraverseResult> result =
             sheet.rowCount > 1 ? computeTraverse(sheet) : std::nullopt;
-        const bool shown = readPrintLayout(sheet.sys).showMap;
-        if (shown && result) page.drawSheetMap(s, sheet, *result);
-        if (request.showScaleMark) page.drawNorthMark(sheet.sys);
+        const bool shown = layout.showMap;
+        if (shown && result) page.drawSheetMap(s, sheet, layout, style, *result);
+        if (request.showScaleMark) page.drawNorthMark(style);
         if (shown) totalArea += sheetPrintArea(sheet.sys, result ? result->area : 0.0);
     }
 
     if (request.showTemplate) {
-        const int lineWidth = page.printer() ? printerPenWidth(sheets[kSheetCount - 1].sys) : 1;
+        const int lineWidth = page.printer() ? printerPenWidth(style) : 1;
         const int selected = request.selectedSheet >= 0 && request.selectedSheet < kSheetCount
                                  ? request.selectedSheet
                                  : 0;

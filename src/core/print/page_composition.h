@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "print/print_layout.h"
 #include "render/draw_surface.h"
 #include "survey/survey_sheet.h"
 #include "survey/workspace.h"
@@ -45,7 +46,11 @@ struct PageRequest {
 
 // The page-wide part of a sheet's print layout (the scale, the north mark and template
 // switches and places), as the print window opens with it.
-PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int selectedSheet);
+PageRequest pageRequestFromLayout(const PrintLayout& layout, PageTarget target, int selectedSheet);
+
+// The print layouts of the ten sheets, read once for a page or a print run.
+using SheetLayouts = std::array<PrintLayout, kSheetCount>;
+SheetLayouts readPrintLayouts(const std::array<SurveySheet, kSheetCount>& sheets);
 
 // Draws the operation map of the ten sheets onto a cleared surface: each shown map at
 // its place and the common scale, the north mark with the scale text, the template
@@ -54,6 +59,10 @@ PageRequest pageRequestFromSheet(const SysTable& sys, PageTarget target, int sel
 // the page prints.
 double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
                    const Template& pageTemplate, const PageRequest& request);
+// The same with the sheets' layouts already read (`layouts[s]` is that of sheets[s]).
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const SheetLayouts& layouts, const Template& pageTemplate,
+                   const PageRequest& request);
 
 // The area a sheet adds to the page total (ha): its computed area cut to hundredths,
 // or the typed area of slot 39 when there is one, negative for 除地 (slot 41).

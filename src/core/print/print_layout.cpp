@@ -14,7 +14,7 @@ PrintLayout readPrintLayout(const SysTable& sys) {
     PrintLayout l;
     l.templateName = sys.text(15);
     l.printMap = isSet(sys, 16);
-    l.printFieldBook = isSet(sys, 17);
+    l.printFieldBook = readSwitch(sys, 17);
     l.mapKind = sys.text(18);
     l.scaleDenominator = sys.text(19);
     l.showMap = isSet(sys, 20);
@@ -33,7 +33,7 @@ void writePrintLayout(SysTable& sys, const PrintLayout& l) {
     auto flag = [&](int slot, bool on) { sys.setNumber(slot, on ? 1 : 0); };
     sys.setText(15, l.templateName);
     flag(16, l.printMap);
-    flag(17, l.printFieldBook);
+    writeSwitch(sys, 17, l.printFieldBook);
     sys.setText(18, l.mapKind);
     sys.setNumber(19, readLeadingNumber(l.scaleDenominator));
     flag(20, l.showMap);

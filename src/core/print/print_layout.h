@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "survey/sys_switch.h"
 #include "survey/sys_table.h"
 
 namespace kestrova {
@@ -17,7 +18,7 @@ inline constexpr const char* kBasicTemplateName = "基本様式";
 struct PrintLayout {
     std::string templateName;               // 15, without ".syk"; empty: 基本様式
     bool printMap = true;                   // 16 施業図の印刷 (page-wide)
-    bool printFieldBook = false;            // 17 測量ﾃﾞｰﾀの印刷
+    SysSwitch printFieldBook;               // 17 測量ﾃﾞｰﾀの印刷, read two ways
     std::string mapKind = "修正図";         // 18
     std::string scaleDenominator = "1000";  // 19 as typed: the scale text prints it so
     bool showMap = true;                    // 20 測量図の表示
@@ -40,10 +41,11 @@ struct PrintLayout {
     bool operator==(const PrintLayout&) const = default;
 };
 
-// Switches read "not 0"; positions by the leading-number rule.
+// Switches read "not 0" (printFieldBook keeps its number); positions by the
+// leading-number rule.
 PrintLayout readPrintLayout(const SysTable& sys);
-// Writes all fourteen slots: switches as 0/1, positions and the scale as numbers
-// (the template name and map kind as text).
+// Writes all fourteen slots: switches as 0/1 (printFieldBook as the number it holds),
+// positions and the scale as numbers (the template name and map kind as text).
 void writePrintLayout(SysTable& sys, const PrintLayout& layout);
 
 // The scale a page is drawn with: N from the typed text by the leading-number rule,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "survey/numbers.h"
 #include "survey/zoom.h"
 
 namespace kestrova {
@@ -36,14 +37,14 @@ MapView mapViewFromMode(int viewMode) {
     return MapView::Measured;
 }
 
-double calibrationFactor(const SysValue& measuredCm) {
-    double cm = measuredCm.toNumber();
+double calibrationFactor(std::string_view measuredCm) {
+    double cm = readLeadingNumber(measuredCm);
     if (!(cm > 0.0) || !std::isfinite(cm)) return 1.0;
     return 10.0 / cm;
 }
 
-MapCalibration mapCalibration(const SysTable& sys) {
-    return {calibrationFactor(sys[13]), calibrationFactor(sys[12])};
+MapCalibration mapCalibration(const MapStyle& style) {
+    return {calibrationFactor(style.calibrationWidth), calibrationFactor(style.calibrationHeight)};
 }
 
 MapLayout blankMapLayout() { return MapLayout{}; }

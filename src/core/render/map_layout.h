@@ -1,9 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "survey/sys_table.h"
+#include "survey/map_style.h"
 #include "survey/traverse_result.h"
 
 namespace kestrova {
@@ -36,8 +37,8 @@ struct MapCalibration {
 };
 // 10 / the measured size of the 10 cm test square. A slot that does not read as a
 // size above 0 ("", "0", "-3", text) counts as the nominal "10.00", factor 1.
-double calibrationFactor(const SysValue& measuredCm);
-MapCalibration mapCalibration(const SysTable& sys);
+double calibrationFactor(std::string_view measuredCm);
+MapCalibration mapCalibration(const MapStyle& style);
 
 struct MapPoint {
     double x = 0.0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "render/sheet_style.h"
+#include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/zoom.h"
 
@@ -39,14 +40,13 @@ class MarkerPainter {
 // Markers of points 0 .. n - 1 and the ring around point 0. A point lying exactly on
 // the next one is left out (the open last line repeats the last point); the
 // adjusted map marks its start point even so.
-void drawMarkers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout& layout,
-                 int cursorLine, bool redRing) {
-    const std::string marker = sheet.sys.text(1);
-    const double r = markerRadius(marker);
+void drawMarkers(DrawSurface& surface, const SurveySheet& sheet, const MapStyle& style,
+                 const MapLayout& layout, int cursorLine, bool redRing) {
+    const double r = markerRadius(style.marker);
     const auto& pts = layout.points;
     if (r == 0.0 || pts.empty()) return;
-    const Colour line = slotColour(sheet.sys, 3);
-    const bool dot = marker == "点";
+    const Colour line = drawnColour(style.lineColour);
+    const bool dot = style.marker == "点";
     MarkerPainter painter(surface);
     const std::size_t n = pts.size() - 1;
     for (std::size_t k = 0; k < n; ++k) {
@@ -65,11 +65,11 @@ struct PlacedNumber {
 };
 
 
-void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout& layout) {
-    const SysTable& sys = sheet.sys;
-    if (sys.number(4) == 0.0 || layout.points.empty()) return;
+void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapStyle& style,
+                 const MapLayout& layout) {
+    if (!style.showNumbers.on() || layout.points.empty()) return;
     const int n = static_cast<int>(layout.points.size()) - 1;
-    const std::vector<int> points = numberedPoints(sys.number(5), n);
+    const std::vector<int> points = numberedPoints(style.interval(), n);
     if (points.empty()) return;
 
     surface.setFont(numberMeasureFont());
@@ -85,13 +85,19 @@ void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapLayout
         placed.push_back({std::move(text), {c.x - w / 2.0, c.y - h / 2.0}});
     }
 
-    FontStyleFlags style = fontStyleFromName(sys.text(7));
-    surface.setFont(FontSpec{sys.text(6), sys.number(8), style.bold, style.italic});
-    surface.setForeColour(slotColour(sys, 9));
+    FontStyleFlags flags = fontStyleFromName(style.fontStyle);
+    surface.setFont(FontSpec{style.fontName, style.fontPoints(), flags.bold, flags.italic});
+    surface.setForeColour(drawnColour(style.fontColour));
     for (const PlacedNumber& p : placed) {
         surface.moveTo(p.topLeft.x, p.topLeft.y);
         surface.printText(p.text);
     }
+}
+
+void markCurrentPoint(DrawSurface& picture, const SurveySheet& sheet, const MapStyle& style,
+                      const MapLayout& layout, int cursorLine) {
+    if (isEmptySheet(sheet) || layout.points.empty()) return;
+    drawMarkers(picture, sheet, style, layout, cursorLine, cursorLine == 1);
 }
 
 }  // namespace
@@ -148,8 +154,9 @@ MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const Trav
         return out;
     }
 
+    const MapStyle style = readMapStyle(sheet.sys);
     MapLayout layout = layoutMap(request.view, result, sheet.rowCount, request.zoom,
-                                 mapCalibration(sheet.sys), request.frame);
+                                 mapCalibration(style), request.frame);
     if (!layout.pictureFits) {
         blankPicture();
         out.drawFailed = true;
@@ -166,18 +173,18 @@ MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const Trav
 
     picture.setSize(layout.pictureWidth, layout.pictureHeight);
     picture.clear();
-    const SysTable& sys = sheet.sys;
-    picture.setPen(penStyleFor(lineStyleFromName(sys.text(0))), 1);
-    picture.setForeColour(slotColour(sys, 3));
+    picture.setPen(penStyleFor(lineStyleFromName(style.lineStyle)), 1);
+    picture.setForeColour(drawnColour(style.lineColour));
     const auto& pts = layout.points;
     for (std::size_t k = 0; k + 1 < pts.size(); ++k)
         picture.line(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y);
 
     // The measured view leaves the red ring to the marking that follows every draw.
-    drawMarkers(picture, sheet, layout, request.cursorLine,
+    drawMarkers(picture, sheet, style, layout, request.cursorLine,
                 request.view != MapView::Measured && request.cursorLine == 1);
-    if (request.view != MapView::Measured) PointNavi(picture, sheet, layout, request.cursorLine);
-    drawNumbers(picture, sheet, layout);
+    if (request.view != MapView::Measured)
+        markCurrentPoint(picture, sheet, style, layout, request.cursorLine);
+    drawNumbers(picture, sheet, style, layout);
 
     out.layout = std::move(layout);
     out.blank = false;
@@ -217,8 +224,7 @@ MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet
 
 void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
                int cursorLine) {
-    if (isEmptySheet(sheet) || layout.points.empty()) return;
-    drawMarkers(picture, sheet, layout, cursorLine, cursorLine == 1);
+    markCurrentPoint(picture, sheet, readMapStyle(sheet.sys), layout, cursorLine);
 }
 
 std::vector<int> numberedPoints(double interval, int n) {

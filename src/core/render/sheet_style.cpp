@@ -2,9 +2,7 @@
 
 namespace kestrova {
 
-Colour slotColour(const SysTable& sys, int slot) {
-    return static_cast<Colour>(sys.integer(slot)) & 0x00FFFFFFu;
-}
+Colour drawnColour(std::uint32_t stored) { return stored & 0x00FFFFFFu; }
 
 PenStyle penStyleFor(LineStyle style) {
     switch (style) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "render/draw_surface.h"
 #include "survey/sys_table.h"
 
 namespace kestrova {
 
-// A colour slot of a sheet (3 line colour, 9 number colour) as a 24-bit colour.
-Colour slotColour(const SysTable& sys, int slot);
+// A stored colour of a sheet (MapStyle's line or number colour) as a 24-bit colour.
+Colour drawnColour(std::uint32_t stored);
 
 // The pen of a slot-0 line style; "なし" draws with an invisible pen.
 PenStyle penStyleFor(LineStyle style);

@@ -6,6 +6,7 @@
 
 #include "files/cp932.h"
 #include "settings/program_folder.h"
+#include "survey/map_style.h"
 #include "survey/numbers.h"
 
 namespace kestrova {
@@ -84,7 +85,7 @@ DefaultsReadResult loadProgramDefaults(SysTable& into, const std::string& progra
         read[static_cast<int>(i)] = std::move(*value);
     }
 
-    if (read.text(14) != "tuika") {
+    if (read.text(kTuikaMarkerSlot) != kTuikaMarker) {
         // An old file: its folders and switches were never stored, whatever follows.
         result.form = DefaultsFileForm::Lines15;
     } else {

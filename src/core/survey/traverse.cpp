@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "survey/map_style.h"
 #include "survey/numbers.h"
 
 namespace kestrova {
@@ -178,7 +179,7 @@ ResultTexts resultTexts(const TraverseResult& result) {
 
 bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, int entryInProgress,
                          int commandInProgress) {
-    return sys.number(11) != 0.0 && result.precision < kPrecisionThreshold &&
+    return readMapStyle(sys).warnLowPrecision.on() && result.precision < kPrecisionThreshold &&
            entryInProgress != 1 && commandInProgress != 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "survey/forest_slots.h"
 #include "survey/numbers.h"
 
 namespace kestrova {
@@ -10,7 +11,6 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view kPlaceholderPrefix = "SYS(";
-constexpr int kAreaSlot = 39;
 constexpr Colour kHighlightColour = rgb(255, 0, 0);
 constexpr Colour kItemColour = rgb(0, 0, 0);
 
@@ -41,7 +41,7 @@ std::string templateItemText(const TemplateItem& item, const TemplateDrawOptions
     // slot 12.
     const double n = nearestEven(
         readLeadingNumber(leadingCharacters(text.substr(kPlaceholderPrefix.size()), 2)));
-    if (n == kAreaSlot) return formatFixed(options.areaValue, 2) + " ha";
+    if (n == kTypedAreaSlot) return formatFixed(options.areaValue, 2) + " ha";
     // Only a typed placeholder can name a slot the table lacks; it draws nothing.
     if (n < 0 || n >= kSysSlotCount || options.sysTable == nullptr) return {};
     return options.sysTable->text(static_cast<int>(n));
