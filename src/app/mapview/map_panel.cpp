@@ -1,6 +1,7 @@
 #include "mapview/map_panel.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -16,7 +17,11 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
     pal.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
     setPalette(pal);
 
-    canvas_ = new MapCanvas(this);
+    // The picture is seen through the part of the frame the scroll bars leave free;
+    // nothing of it may show beside or below them.
+    viewport_ = new QWidget(this);
+    viewport_->setObjectName(QStringLiteral("mapViewport"));
+    canvas_ = new MapCanvas(viewport_);
     canvas_->setObjectName(QStringLiteral("Picture2"));
     hBar_ = new QScrollBar(Qt::Horizontal, this);
     hBar_->setObjectName(QStringLiteral("HScroll1"));
@@ -51,6 +56,18 @@ void MapPanel::layoutFrame(double P, double Q) {
     hBar_->raise();
     vBar_->raise();
     corner_->raise();
+    fitViewport();
+}
+
+void MapPanel::fitViewport() {
+    const int w = vBar_->isVisibleTo(this) ? vBar_->x() : width();
+    const int h = hBar_->isVisibleTo(this) ? hBar_->y() : height();
+    viewport_->setGeometry(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void MapPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitViewport();
 }
 
 void MapPanel::clearPicture() {
@@ -78,6 +95,7 @@ void MapPanel::applyLayout(const MapLayout& layout) {
     apply(vBar_, layout.vertical, false);
     corner_->setVisible(layout.cornerBox);
     settingBars_ = false;
+    fitViewport();
     canvas_->update();
 }
 
@@ -87,6 +105,7 @@ void MapPanel::hideBars() {
     vBar_->hide();
     corner_->hide();
     settingBars_ = false;
+    fitViewport();
 }
 
 void MapPanel::setBarValues(int horizontal, int vertical) {

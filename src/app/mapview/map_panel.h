@@ -46,9 +46,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitViewport();
+
     FrameSize frame_;
+    QWidget* viewport_;
     MapCanvas* canvas_;
     QScrollBar* hBar_;
     QScrollBar* vBar_;

@@ -252,7 +252,11 @@ void MainWindow::zoomRedrawLoop(bool onPicture) {
         drawSelectedView();
         markAndCentre(false);
     } while (onPicture && drawRetry_);
-    if (onPicture) drawFailed_ = false;
+    if (!onPicture) return;
+    drawFailed_ = false;
+    // A gesture whose redraw found the map too large says so at once, not only at
+    // the next gesture.
+    mapTooLargeStops(true);
 }
 
 bool MainWindow::mapTooLargeStops(bool onPicture) {
