@@ -120,5 +120,31 @@ TEST(HalfDegree, RoundsToHalfDegrees) {
     EXPECT_DOUBLE_EQ(basicInt(2.999), 2);
 }
 
+// What a Japanese input method types reads as the number it shows.
+TEST(TypedNumber, FullWidthFormsReadAsAscii) {
+    struct Case {
+        const char* typed;
+        const char* ascii;
+        double value;
+    };
+    const Case cases[] = {
+        {"１２３", "123", 123},
+        {"－１２．５", "-12.5", -12.5},
+        {"＋０．２５", "+0.25", 0.25},
+        {"\xE3\x80\x80４５", " 45", 45},     // ideographic space before the digits
+        {"1２.3４", "12.34", 12.34},           // half and full mixed
+        {"１e2", "1e2", 100},
+        {"ａ１", "ａ1", 0},                    // full-width letters stay what they are
+        {"９９９", "999", 999},
+        {"測量", "測量", 0},
+        {"\xEF\xBC", "\xEF\xBC", 0},        // a cut sequence is kept, not read past
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(asciiFromFullWidth(c.typed), c.ascii);
+        EXPECT_DOUBLE_EQ(readTypedNumber(c.typed), c.value);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova
