@@ -175,11 +175,11 @@ void MainWindow::openFile() {
 }
 
 bool MainWindow::writeSheetSet(const std::string& path) {
-    int old = ws_.commandInProgress;
-    ws_.commandInProgress = 1;
     ws_.working.fileName = path;
-    switchSheet(true);
-    ws_.commandInProgress = old;
+    {
+        FlagSpan quiet(ws_.commandInProgress);
+        switchSheet(true);
+    }
     return writeSheetSetFile(path, ws_.stored);
 }
 

@@ -31,10 +31,8 @@ void MainWindow::onTabClicked(int sheet) {
     ws_.activeSheet = sheet;
     grid_->setUpdatesEnabled(false);
     {
-        int old = ws_.commandInProgress;
-        ws_.commandInProgress = 1;
+        FlagSpan quiet(ws_.commandInProgress);
         switchSheet(true);
-        ws_.commandInProgress = old;
     }
     slider_->setEnabled(selectedViewMode() != 3 && !isWorkingEmpty());
     zoomLabel_->setText(QString::fromStdString(
@@ -110,10 +108,8 @@ void MainWindow::switchSheet(bool full) {
 }
 
 void MainWindow::saveOnlyCopy() {
-    int old = ws_.commandInProgress;
-    ws_.commandInProgress = 1;
+    FlagSpan quiet(ws_.commandInProgress);
     switchSheet(false);
-    ws_.commandInProgress = old;
 }
 
 void MainWindow::newSheet() {
