@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
+#include <variant>
 
 #include "files/survey_files.h"
 #include "print/field_book.h"
@@ -77,28 +78,22 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
                      o.paper.c_str());
         return kExitUsage;
     }
-    std::array<SurveySheet, kSheetCount> sheets;
-    if (fileKindForOpen(o.input) == FileKind::Survey) {
-        auto read = readSurveyFile(o.input);
-        if (!read) {
-            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
-                         read.error.describe().c_str());
-            return kExitBadInput;
-        }
+    auto read = readSurveyOrSet(o.input);
+    if (!read) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
+                     read.error.describe().c_str());
+        return kExitBadInput;
+    }
+    SheetSet sheets;
+    if (const auto* one = std::get_if<SurveySheet>(&*read.value)) {
         for (SurveySheet& s : sheets) {
             s = makeStartSheet();
             applyProgramDefaults(s.sys, "");
             applySheetDefaults(s.sys);
         }
-        sheets[0] = *read.value;
+        sheets[0] = *one;
     } else {
-        auto read = readSheetSetFile(o.input);
-        if (!read) {
-            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
-                         read.error.describe().c_str());
-            return kExitBadInput;
-        }
-        sheets = *read.value;
+        sheets = std::get<SheetSet>(*read.value);
     }
 
     // A command-line tool needs no screen.
