@@ -30,6 +30,7 @@
 #include "shell/app_context.h"
 #include "shell/twips.h"
 #include "survey/numbers.h"
+#include "survey/sheet_switch.h"
 #include "survey/sys_table.h"
 
 namespace kestrova::app {
@@ -640,8 +641,7 @@ void FormatDialog::storeInto(SysTable& t) {
 void FormatDialog::accept() {
     Workspace& ws = context_.workspace;
     storeInto(ws.working.sys);
-    for (SurveySheet& sheet : ws.stored)
-        for (int slot : kSharedSlots) sheet.sys[slot] = ws.working.sys[slot];
+    shareProgramWideSlots(ws);
     QDialog::accept();
 }
 
