@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
-#include <variant>
 
 #include "files/survey_files.h"
 #include "print/field_book.h"
@@ -15,7 +14,10 @@
 #include "print/print_layout.h"
 #include "render/font_mapping.h"
 #include "render/qt_draw_surface.h"
+#include "settings/program_folder.h"
+#include "survey/sheet_switch.h"
 #include "template/template_file.h"
+#include "workspace/workspace_commands.h"
 
 namespace kestrova::cli {
 
@@ -84,17 +86,19 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
                      read.error.describe().c_str());
         return kExitBadInput;
     }
-    SheetSet sheets;
-    if (const auto* one = std::get_if<SurveySheet>(&*read.value)) {
-        for (SurveySheet& s : sheets) {
-            s = makeStartSheet();
-            applyProgramDefaults(s.sys, "");
-            applySheetDefaults(s.sys);
-        }
-        sheets[0] = *one;
-    } else {
-        sheets = std::get<SheetSet>(*read.value);
-    }
+    // The sheets as the print window finds them after Open into Sheet1: settings
+    // completed against the program folder, where the templates are.
+    const std::string programFolder = findProgramFolder().value_or("");
+    Workspace ws;
+    auto startDefaults = [&](SysTable& t) {
+        applyProgramDefaults(t, programFolder);
+        applySheetDefaults(t);
+    };
+    startDefaults(ws.working.sys);
+    for (SurveySheet& s : ws.stored) startDefaults(s.sys);
+    openSurveyOrSet(ws, o.input, *read.value, programFolder);
+    storeWorkingSheet(ws);
+    const SheetSet& sheets = ws.stored;
 
     // A command-line tool needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
