@@ -28,14 +28,17 @@ std::string fixture(const std::string& name) {
 // workspace names as its template folder.
 class WorkspaceCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { reset(); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // An empty program folder and a started workspace, also for each case of a table.
+    void reset() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = ::testing::TempDir() + "kestrova_ws_" + info->name() + "/";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(templates());
         ws_ = startedWorkspace();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     const std::string& folder() const { return folder_; }
     std::string templates() const { return folder_ + "templates/"; }
@@ -134,7 +137,7 @@ TEST_F(WorkspaceCommandsTest, OpenSurveyIntoSheet1OrAnotherSheet) {
     const SurveySheet file = *readSurveyFile(fixture("square.kes")).value;
     for (int sheet : {0, 2}) {
         SCOPED_TRACE("Sheet" + std::to_string(sheet + 1));
-        SetUp();
+        reset();
         activate(sheet);
         ws_.stored[static_cast<std::size_t>(sheet)].view.zoom = 3.0;
         ws_.stored[static_cast<std::size_t>(sheet)].view.gridRow = 40;
@@ -194,7 +197,7 @@ TEST_F(WorkspaceCommandsTest, OpenSheetSetFillsEveryStoredSheetAndBringsTheActiv
     const SheetSet file = *readSheetSetFile(fixture("sheets.kws")).value;
     for (int sheet : {0, 3}) {
         SCOPED_TRACE("Sheet" + std::to_string(sheet + 1));
-        SetUp();
+        reset();
         activate(sheet);
         ws_.stored[5].view.zoom = 2.5;
         const Workspace before = ws_;
@@ -267,7 +270,7 @@ TEST_F(WorkspaceCommandsTest, UnreadableSurveyFileLeavesANewActiveSheet) {
                           {path("missing.kes"), FileErrorCode::CannotOpen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        SetUp();
+        reset();
         ASSERT_TRUE(writeProgramDefaults(defaults, folder()));
         activate(2);
         ws_.working = withDefaults(SheetBuilder().leg(90, 0, 30).leg(180, 0, 30).sheet());
@@ -326,7 +329,7 @@ TEST_F(WorkspaceCommandsTest, NewResetsTheActiveSheetOrAllOfThem) {
     for (const Case& c :
          {Case{"every sheet blank", 1, true}, Case{"Sheet5 holds legs", 4, false}}) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        reset();
         activate(1);
         ws_.working = withDefaults(SheetBuilder().leg(90, 0, 30).sheet());
         ws_.working.fileName = "/x/b.kes";
@@ -377,7 +380,7 @@ TEST_F(WorkspaceCommandsTest, NewResetsTheActiveSheetOrAllOfThem) {
 TEST_F(WorkspaceCommandsTest, NewTakesTheDefaultsFileAndWritesAMissingOneFromTheSheet) {
     for (bool writeDefaults : {false, true}) {
         SCOPED_TRACE(writeDefaults ? "written from the sheet" : "created only");
-        SetUp();
+        reset();
         const DefaultsReadResult read = startNewSheet(ws_, folder(), writeDefaults);
         EXPECT_EQ(read.form, DefaultsFileForm::Missing);
         SysTable file;
