@@ -116,8 +116,12 @@ TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {
     std::string kws = ::testing::TempDir() + "cli_print.kws";
     ASSERT_TRUE(kestrova::writeSheetSetFile(kws, *sheets.value));
     std::string pdf = ::testing::TempDir() + "cli_print.pdf";
+    // print-pdf settles the program folder as the program does; keep it out of $HOME.
+    const std::string home = ::testing::TempDir() + "kestrova_cli_print_home/";
     CliRun r = run("print-pdf " + kws + " " + pdf + " --template " + kData +
-                   "/template/full_500.syk");
+                       "/template/full_500.syk",
+                   "KESTROVA_HOME=" + home);
+    std::filesystem::remove_all(home);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(pdfPages(pdf), 2);
     std::string text = pdfText(pdf);
