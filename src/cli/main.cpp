@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "files/survey_files.h"
@@ -77,24 +78,18 @@ bool parseOptions(int argc, char** argv, Options& o) {
 
 // Reads the sheet the options name; prints the error line and gives nothing on failure.
 std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) {
-    if (fileKindForOpen(path) == FileKind::Survey) {
-        if (o.sheetGiven && o.sheet != 1) {
-            std::fprintf(stderr, "kestrova-cli: %s: a survey file holds one sheet\n", path.c_str());
-            return std::nullopt;
-        }
-        auto r = readSurveyFile(path);
-        if (!r) {
-            std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
-            return std::nullopt;
-        }
-        return *r.value;
+    if (fileKindForOpen(path) == FileKind::Survey && o.sheetGiven && o.sheet != 1) {
+        std::fprintf(stderr, "kestrova-cli: %s: a survey file holds one sheet\n", path.c_str());
+        return std::nullopt;
     }
-    auto r = readSheetSetFile(path);
+    auto r = readSurveyOrSet(path);
     if (!r) {
         std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
         return std::nullopt;
     }
-    return (*r.value)[static_cast<std::size_t>(o.sheet - 1)];
+    if (const auto* sheets = std::get_if<SheetSet>(&*r.value))
+        return (*sheets)[static_cast<std::size_t>(o.sheet - 1)];
+    return std::get<SurveySheet>(*r.value);
 }
 
 void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResult>& r) {

@@ -15,7 +15,10 @@
 #include "render/font_mapping.h"
 #include "render/qt_draw_surface.h"
 #include "survey/program_settings.h"
+#include "settings/program_folder.h"
+#include "survey/sheet_switch.h"
 #include "template/template_file.h"
+#include "workspace/workspace_commands.h"
 
 namespace kestrova::cli {
 
@@ -78,29 +81,25 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
                      o.paper.c_str());
         return kExitUsage;
     }
-    std::array<SurveySheet, kSheetCount> sheets;
-    if (fileKindForOpen(o.input) == FileKind::Survey) {
-        auto read = readSurveyFile(o.input);
-        if (!read) {
-            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
-                         read.error.describe().c_str());
-            return kExitBadInput;
-        }
-        for (SurveySheet& s : sheets) {
-            s = makeStartSheet();
-            applyProgramDefaults(s.sys, "");
-            applySheetDefaults(s.sys);
-        }
-        sheets[0] = *read.value;
-    } else {
-        auto read = readSheetSetFile(o.input);
-        if (!read) {
-            std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
-                         read.error.describe().c_str());
-            return kExitBadInput;
-        }
-        sheets = *read.value;
+    auto read = readSurveyOrSet(o.input);
+    if (!read) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
+                     read.error.describe().c_str());
+        return kExitBadInput;
     }
+    // The sheets as the print window finds them after Open into Sheet1: settings
+    // completed against the program folder, where the templates are.
+    const std::string programFolder = findProgramFolder().value_or("");
+    Workspace ws;
+    auto startDefaults = [&](SysTable& t) {
+        applyProgramDefaults(t, programFolder);
+        applySheetDefaults(t);
+    };
+    startDefaults(ws.working.sys);
+    for (SurveySheet& s : ws.stored) startDefaults(s.sys);
+    openSurveyOrSet(ws, o.input, *read.value, programFolder);
+    storeWorkingSheet(ws);
+    const SheetSet& sheets = ws.stored;
 
     // A command-line tool needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -17,8 +18,9 @@ struct CliRun {
     std::string out;
 };
 
-CliRun run(const std::string& args) {
-    std::string cmd = std::string(KESTROVA_CLI) + " " + args + " 2>&1";
+// `environment` goes before the command, as "NAME=value".
+CliRun run(const std::string& args, const std::string& environment = "") {
+    std::string cmd = environment + " " + std::string(KESTROVA_CLI) + " " + args + " 2>&1";
     CliRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -114,8 +116,12 @@ TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {
     std::string kws = ::testing::TempDir() + "cli_print.kws";
     ASSERT_TRUE(kestrova::writeSheetSetFile(kws, *sheets.value));
     std::string pdf = ::testing::TempDir() + "cli_print.pdf";
+    // print-pdf settles the program folder as the program does; keep it out of $HOME.
+    const std::string home = ::testing::TempDir() + "kestrova_cli_print_home/";
     CliRun r = run("print-pdf " + kws + " " + pdf + " --template " + kData +
-                   "/template/full_500.syk");
+                       "/template/full_500.syk",
+                   "KESTROVA_HOME=" + home);
+    std::filesystem::remove_all(home);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(pdfPages(pdf), 2);
     std::string text = pdfText(pdf);
@@ -123,6 +129,28 @@ TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {
     EXPECT_NE(text.find("1 / 1000"), std::string::npos);
     std::remove(pdf.c_str());
     std::remove(kws.c_str());
+}
+
+// With no template asked for, the sheet's own is taken from its template folder, and a
+// folder the file names but this machine lacks is the program folder, as on Open.
+TEST(CliPdf, SheetTemplateIsFoundInTheProgramFolder) {
+    CliRun probe = run("print-pdf");
+    if (probe.out.find("print-pdf") == std::string::npos) GTEST_SKIP() << "built without Qt";
+    if (!havePoppler()) GTEST_SKIP() << "no poppler-utils";
+    const std::string home = ::testing::TempDir() + "kestrova_cli_home/";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    auto square = kestrova::readSurveyFile(kData + "/survey/square.kes");
+    ASSERT_TRUE(square);
+    square.value->sys.setText(43, "/no/such/templates/");
+    square.value->sys.setText(35, "");  // the template's own text is the one to find
+    ASSERT_TRUE(kestrova::writeSurveyFile(home + "plot.kes", *square.value));
+    std::filesystem::copy_file(kData + "/template/full_500.syk", home + "基本様式.syk");
+
+    CliRun r = run("print-pdf " + home + "plot.kes " + home + "plot.pdf", "KESTROVA_HOME=" + home);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(pdfText(home + "plot.pdf").find("森林所有者"), std::string::npos);
+    std::filesystem::remove_all(home);
 }
 
 TEST(CliPdf, BadInputWritesNothing) {

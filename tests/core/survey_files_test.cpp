@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "files/atomic_file.h"
@@ -456,6 +457,33 @@ TEST(SurveyFiles, DamagedSheetSetsGiveNoSheetsAtAll) {
     EXPECT_EQ(names.error.code, FileErrorCode::TooFewFields);
 
     EXPECT_EQ(readSheetSetFile(fixture("missing.kws")).error.code, FileErrorCode::CannotOpen);
+}
+
+// Open's one read: the kind goes by the name, and a survey file under any other name
+// is read as a set (and so refused), not guessed from its contents.
+TEST(SurveyFiles, ReadSurveyOrSetGoesByTheNameAsOpenDoes) {
+    auto survey = readSurveyOrSet(fixture("square.kes"));
+    ASSERT_TRUE(survey);
+    ASSERT_TRUE(std::holds_alternative<SurveySheet>(*survey.value));
+    EXPECT_EQ(std::get<SurveySheet>(*survey.value).rowCount, 5);
+
+    auto set = readSurveyOrSet(fixture("sheets.kws"));
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(std::holds_alternative<SheetSet>(*set.value));
+    EXPECT_EQ(std::get<SheetSet>(*set.value)[3].rowCount, 5);
+
+    const std::string upper = tempPath("square.KES");
+    const std::string other = tempPath("square.dat");
+    for (const std::string& copy : {upper, other})
+        std::filesystem::copy_file(fixture("square.kes"), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(readSurveyOrSet(upper));
+    EXPECT_FALSE(readSurveyOrSet(other));
+    for (const std::string& copy : {upper, other}) std::filesystem::remove(copy);
+
+    auto missing = readSurveyOrSet(fixture("missing.kes"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error.code, FileErrorCode::CannotOpen);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"
+#include "survey/sheet_switch.h"
 #include "survey/sys_table.h"
 
 namespace kestrova::app {
@@ -647,8 +648,7 @@ void FormatDialog::storeInto(SysTable& t) {
 void FormatDialog::accept() {
     Workspace& ws = context_.workspace;
     storeInto(ws.working.sys);
-    for (SurveySheet& sheet : ws.stored)
-        for (int slot : kSharedSlots) sheet.sys[slot] = ws.working.sys[slot];
+    shareProgramWideSlots(ws);
     QDialog::accept();
 }
 

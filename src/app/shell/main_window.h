@@ -62,8 +62,9 @@ public:
 
     // Sheets and files.
     void onTabClicked(int sheet);
-    void switchSheet(bool full);
+    void switchSheet(int sheet, bool full);
     void saveOnlyCopy();
+    void saveOnlyCopy(int sheet);
     void newSheet();
     void openFile();
     void saveAs();

@@ -103,10 +103,8 @@ void MainWindow::finishEditCommand(Redraw redraw) {
             seizu();
             break;
         case Redraw::DrawQuietly: {
-            const int old = ws_.commandInProgress;
-            ws_.commandInProgress = 1;
+            FlagSpan quiet(ws_.commandInProgress);
             seizu();
-            ws_.commandInProgress = old;
             break;
         }
         case Redraw::OnFocus:

@@ -10,11 +10,11 @@
 #include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
-#include "settings/defaults_file.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"
 #include "survey/sheet_switch.h"
+#include "workspace/workspace_commands.h"
 
 namespace kestrova::app {
 
@@ -74,37 +74,23 @@ void MainWindow::showSheetFromStart() {
     slider_->setValue(100);
     increaseAmounts_ = {};
     grid_->rebuild(ws_.working);
-    ws_.result = TraverseResult{};
     showBlankResults();
 }
 
-// The working sheet after a read: settings completed, view and grid reset.
+// The working sheet after a read, shown from its start and copied into its stored sheet.
 void MainWindow::afterSheetRead() {
-    repairAfterRead(ws_.working.sys, ctx_.programFolder);
     map_->setBarValues(0, 0);
-    SheetView& view = ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view;
-    view.scrollX = view.scrollY = 0;
-    view.gridTopRow = view.gridRow = view.gridRowSel = 1;
-    view.gridCol = view.gridColSel = 2;
-    view.viewMode = 1;
-    view.zoom = 1.0;
-    ws_.working.view = view;
     showSheetFromStart();
     slider_->setEnabled(!isWorkingEmpty());
     text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
     text1_->setFocus();
     text1_->selectAll();
     saveOnlyCopy();
-    ws_.working.view.mapTooLarge = 0;
-    view.mapTooLarge = 0;
+    clearMapTooLarge(ws_);
 }
 
-// A survey file that cannot be read leaves a new, empty active sheet.
+// A survey file that could not be read left a new, empty active sheet.
 void MainWindow::resetAfterReadError() {
-    clearSheet(ws_.working);
-    ws_.working.fileName.clear();
-    loadProgramDefaults(ws_.working.sys, ctx_.programFolder);
-    applySheetDefaults(ws_.working.sys);
     lastDialogName_.clear();
     updateCaption();
     showSheetFromStart();
@@ -114,73 +100,33 @@ void MainWindow::resetAfterReadError() {
 }
 
 void MainWindow::openFile() {
-    if (!isWorkingEmpty() || grid_->lineCount() > 2) {
-        if (ctx_.messages->ask(this, QStringLiteral("現在あるデータはすべてクリアされます。よろしいですか？"),
-                               QStringLiteral("開く")) != MessageAnswer::Yes)
-            return;
-    }
+    if (!promptAllows(openPrompt(ws_, grid_->lineCount()))) return;
     QString path = ctx_.fileDialogs->openFile(
         this, fileRequest(QStringLiteral("ファイルを開く"), QString::fromUtf8(kSurveyFilter)));
     if (path.isEmpty()) return;
     lastDialogName_ = path;
-    const std::string p = path.toStdString();
-
-    // The program-wide slots the sheet had, for a sheet other than Sheet1.
-    SysTable before = ws_.working.sys;
-    auto restoreShared = [&] {
-        if (ws_.activeSheet != 0)
-            for (int slot : kSharedSlots) ws_.working.sys[slot] = before[slot];
-        shareProgramWideSlots(ws_);
-    };
-
-    if (fileKindForOpen(p) == FileKind::Survey) {
-        ws_.working.fileName = p;
-        updateCaption();
-        auto read = readSurveyFile(p);
-        if (!read) {
+    const OpenResult opened = openFromPath(ws_, path.toStdString(), ctx_.programFolder);
+    if (!opened) {
+        if (opened.kind == FileKind::Survey) {
             resetAfterReadError();
-            return;
-        }
-        const SurveySheet& file = *read.value;
-        ws_.working.rows = file.rows;
-        ws_.working.rowCount = file.rowCount;
-        ws_.working.sys = file.sys;
-        repairAfterRead(ws_.working.sys, ctx_.programFolder);
-        restoreShared();
-    } else {
-        // Read whole first: a damaged set changes no sheet, name or caption.
-        auto read = readSheetSetFile(p);
-        if (!read) {
+        } else {
+            // A damaged set changes no sheet, name or caption.
             showReadError();
             text1_->setFocus();
-            return;
         }
-        for (int i = 0; i < kSheetCount; ++i) {
-            SurveySheet& s = ws_.stored[static_cast<std::size_t>(i)];
-            const SurveySheet& f = (*read.value)[static_cast<std::size_t>(i)];
-            s.rows = f.rows;
-            s.rowCount = f.rowCount;
-            s.sys = f.sys;
-            s.fileName = f.fileName;
-        }
-        ws_.working.fileName = p;
-        ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = p;
-        updateCaption();
-        loadStoredSheet(ws_);
-        ws_.working.fileName = p;
-        repairAfterRead(ws_.working.sys, ctx_.programFolder);
-        restoreShared();
+        return;
     }
+    updateCaption();
     afterSheetRead();
     refreshTabToolTips();
 }
 
 bool MainWindow::writeSheetSet(const std::string& path) {
-    int old = ws_.commandInProgress;
-    ws_.commandInProgress = 1;
     ws_.working.fileName = path;
-    switchSheet(true);
-    ws_.commandInProgress = old;
+    {
+        FlagSpan quiet(ws_.commandInProgress);
+        switchSheet(ws_.activeSheet, true);
+    }
     return writeSheetSetFile(path, ws_.stored);
 }
 
@@ -260,8 +206,7 @@ void MainWindow::saveAll() {
     const int remembered = ws_.activeSheet;
     for (int i = 0; i < kSheetCount; ++i) {
         tabs_->setActiveSheet(i);
-        ws_.activeSheet = i;
-        saveOnlyCopy();
+        saveOnlyCopy(i);
         if (ws_.working.rowCount == 1) continue;
         if (!ws_.working.fileName.empty()) {
             saveUnderName(true);
@@ -271,39 +216,26 @@ void MainWindow::saveAll() {
         storeWorkingSheet(ws_);
     }
     tabs_->setActiveSheet(remembered);
-    ws_.activeSheet = remembered;
-    saveOnlyCopy();
+    saveOnlyCopy(remembered);
     updateCaption();
     refreshTabToolTips();
 }
 
 void MainWindow::readCommandLineFile(const QString& path) {
-    SurveySheet& working = ws_.working;
-    auto read = readSurveyFile(path.toStdString());
-    if (!read) {
-        // Nothing of an unreadable file is kept: the sheet stays the blank one it was.
-        working.fileName.clear();
-        updateCaption();
+    const auto error = openCommandLineSurvey(ws_, path.toStdString(), ctx_.programFolder);
+    updateCaption();
+    if (error) {
         showReadError();
         text1_->setFocus();
         return;
     }
-    const SurveySheet& file = *read.value;
-    working.rows = file.rows;
-    working.rowCount = file.rowCount;
-    working.sys = file.sys;
-    working.fileName = path.toStdString();
-    updateCaption();
-    repairAfterRead(working.sys, ctx_.programFolder);
-
     slider_->setEnabled(!isWorkingEmpty());
     map_->clearPicture();
     map_->setBarValues(0, 0);
     map_->hideBars();
-    grid_->rebuild(working);
-    ws_.result = TraverseResult{};
+    grid_->rebuild(ws_.working);
     showBlankResults();
-    text1_->setText(QString::fromStdString(formatFixed(working.rows[1].azimuth, 1)));
+    text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
     text1_->selectAll();
     text1_->setFocus();
     rekeisan();

@@ -19,21 +19,6 @@
 
 namespace kestrova::app {
 
-namespace {
-
-// Sets a flag for the span of a command and puts back what it was.
-class FlagSpan {
-public:
-    FlagSpan(int& flag) : flag_(flag), old_(flag) { flag_ = 1; }
-    ~FlagSpan() { flag_ = old_; }
-
-private:
-    int& flag_;
-    int old_;
-};
-
-}  // namespace
-
 void MainWindow::connectSignals() {
     connect(text1_, &EntryBox::entered, this, &MainWindow::onEnter);
     connect(text1_, &EntryBox::focused, this, &MainWindow::onEntryFocused);

@@ -9,12 +9,12 @@
 #include "entry/survey_grid.h"
 #include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
-#include "settings/defaults_file.h"
 #include "shell/main_window.h"
 #include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/sheet_switch.h"
 #include "survey/zoom.h"
+#include "workspace/workspace_commands.h"
 
 namespace kestrova::app {
 
@@ -29,13 +29,10 @@ void MainWindow::refreshTabToolTips() {
 void MainWindow::onTabClicked(int sheet) {
     if (sheet == ws_.activeSheet) return;
     tabs_->setActiveSheet(sheet);
-    ws_.activeSheet = sheet;
     grid_->setUpdatesEnabled(false);
     {
-        int old = ws_.commandInProgress;
-        ws_.commandInProgress = 1;
-        switchSheet(true);
-        ws_.commandInProgress = old;
+        FlagSpan quiet(ws_.commandInProgress);
+        switchSheet(sheet, true);
     }
     slider_->setEnabled(selectedViewMode() != 3 && !isWorkingEmpty());
     zoomLabel_->setText(QString::fromStdString(
@@ -47,41 +44,29 @@ void MainWindow::onTabClicked(int sheet) {
     grid_->setUpdatesEnabled(true);
 }
 
-// Saves the working sheet and its view into the held stored sheet, then brings the
-// active one in. `full` also rebuilds the grid and caption (a tab click); without it
-// this is the save-only copy other commands use before they read the stored sheets.
-void MainWindow::switchSheet(bool full) {
-    const bool closure = selectedViewMode() == 3;
-    storeWorkingSheet(ws_);
-    SheetView& held = ws_.stored[static_cast<std::size_t>(ws_.heldSheet)].view;
-    if (closure) {
-        held.zoom = ws_.closureZoom;
-    } else {
-        held.zoom = ws_.working.view.zoom;
-        held.scrollX = static_cast<std::int16_t>(map_->horizontalBar()->value());
-        held.scrollY = static_cast<std::int16_t>(map_->verticalBar()->value());
-        held.gridTopRow = grid_->topLine();
-    }
-    SurveyGrid::Selection sel = grid_->selection();
-    held.gridCol = grid_->current().col;
-    held.gridColSel = sel.colTo;
-    held.gridRow = grid_->current().line;
-    held.gridRowSel = sel.lineTo;
-    held.viewMode = selectedViewMode();
-    held.mapTooLarge = ws_.working.view.mapTooLarge;
+// Saves the working sheet and the view its controls show into the held stored sheet,
+// then brings `sheet` in. `full` also rebuilds the grid and caption (a tab click);
+// without it this is the save-only copy other commands use before they read the
+// stored sheets.
+void MainWindow::switchSheet(int sheet, bool full) {
+    ShownView shown;
+    shown.viewMode = selectedViewMode();
+    shown.scrollX = static_cast<std::int16_t>(map_->horizontalBar()->value());
+    shown.scrollY = static_cast<std::int16_t>(map_->verticalBar()->value());
+    shown.gridTopRow = grid_->topLine();
+    const SurveyGrid::Selection sel = grid_->selection();
+    shown.gridCol = grid_->current().col;
+    shown.gridColSel = sel.colTo;
+    shown.gridRow = grid_->current().line;
+    shown.gridRowSel = sel.lineTo;
+    const SheetView loaded =
+        switchWorkingSheet(ws_, sheet, shown, full ? SwitchKind::Full : SwitchKind::SaveOnly);
 
-    ws_.heldSheet = ws_.activeSheet;
-    const SheetView loaded = ws_.stored[static_cast<std::size_t>(ws_.heldSheet)].view;
     switchingSheet_ = true;
-    int mode = loaded.viewMode >= 1 && loaded.viewMode <= 3 ? loaded.viewMode : 1;
+    const int mode = loaded.viewMode;
     options_[mode - 1]->setChecked(true);
-    loadStoredSheet(ws_);
-    ws_.working.view = loaded;
-    ws_.working.view.viewMode = mode;
     slider_->setValue(sliderValueFor(loaded.zoom, mode == 3));
-
     if (full) {
-        if (ws_.working.rowCount > kPointLimit) ws_.working.rowCount = kPointLimit;
         map_->clearPicture();
         map_->hideBars();
         increaseAmounts_ = {};
@@ -92,8 +77,6 @@ void MainWindow::switchSheet(bool full) {
         text1_->setFocus();
         updateCaption();
     }
-    if (mode == 3) ws_.closureZoom = loaded.zoom;
-    ws_.result = TraverseResult{};
     rekeisan();
     switchingSheet_ = false;
 
@@ -110,57 +93,30 @@ void MainWindow::switchSheet(bool full) {
     refreshTabToolTips();
 }
 
-void MainWindow::saveOnlyCopy() {
-    int old = ws_.commandInProgress;
-    ws_.commandInProgress = 1;
-    switchSheet(false);
-    ws_.commandInProgress = old;
+void MainWindow::saveOnlyCopy() { saveOnlyCopy(ws_.activeSheet); }
+
+void MainWindow::saveOnlyCopy(int sheet) {
+    FlagSpan quiet(ws_.commandInProgress);
+    switchSheet(sheet, false);
 }
 
 void MainWindow::newSheet() {
-    if (!isWorkingEmpty() || grid_->lineCount() > 2) {
-        if (ctx_.messages->ask(this, QStringLiteral("現在あるデータはすべてクリアされます。よろしいですか？"),
-                               QStringLiteral("新規作成")) != MessageAnswer::Yes)
-            return;
-    }
+    if (!promptAllows(newSheetPrompt(ws_, grid_->lineCount()))) return;
     map_->clearPicture();
     map_->hideBars();
     increaseAmounts_ = {};
     lastDialogName_.clear();
-    ws_.working.fileName.clear();
+    startNewSheet(ws_, ctx_.programFolder, ctx_.writeSettingsFiles);
     updateCaption();
-
-    bool allBlank = true;
-    for (const SurveySheet& s : ws_.stored) allBlank = allBlank && s.rowCount == 1;
-    if (allBlank) {
-        for (SurveySheet& s : ws_.stored) resetStoredForNew(s);
-    } else {
-        resetStoredForNew(ws_.stored[static_cast<std::size_t>(ws_.activeSheet)]);
-    }
-
-    // Slots 0-9 and 14 from the defaults file; 10-13 stay program-wide as they are.
-    SysTable defaults = ws_.working.sys;
-    DefaultsReadResult read = loadProgramDefaults(defaults, ctx_.programFolder);
-    for (int slot : kSheetStyleSlots) ws_.working.sys[slot] = defaults[slot];
-    if (read.form == DefaultsFileForm::Missing && ctx_.writeSettingsFiles)
-        writeProgramDefaults(ws_.working.sys, ctx_.programFolder);
-    applySheetDefaults(ws_.working.sys);
-    clearSheet(ws_.working);
-    ws_.working.fileName.clear();
 
     grid_->rebuild(ws_.working);
     text1_->setText(grid_->cellText(1, kColAzimuth));
-    ws_.result = TraverseResult{};
     showBlankResults();
     slider_->setEnabled(false);
     slider_->setValue(100);
     setZoom(1.0);
     map_->setBarValues(0, 0);
     options_[0]->setChecked(true);
-    ws_.working.view.viewMode = 1;
-    ws_.working.view.mapTooLarge = 0;
-    ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view.mapTooLarge = 0;
-    ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].view.viewMode = 1;
     text1_->setFocus();
     text1_->selectAll();
 }

@@ -354,4 +354,15 @@ ReadResult<std::array<SurveySheet, kSheetCount>> readSheetSetFile(const std::str
     return parseSheetSetFile(*text);
 }
 
+ReadResult<SurveyOrSet> readSurveyOrSet(const std::string& path) {
+    if (fileKindForOpen(path) == FileKind::Survey) {
+        auto read = readSurveyFile(path);
+        if (!read) return {std::nullopt, read.error};
+        return {SurveyOrSet(std::move(*read.value)), {}};
+    }
+    auto read = readSheetSetFile(path);
+    if (!read) return {std::nullopt, read.error};
+    return {SurveyOrSet(std::move(*read.value)), {}};
+}
+
 }  // namespace kestrova

@@ -3,12 +3,15 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "files/read_result.h"
 #include "survey/survey_sheet.h"
 #include "survey/workspace.h"
 
 namespace kestrova {
+
+using SheetSet = std::array<SurveySheet, kSheetCount>;
 
 // Survey file ".kes" (one sheet), sheet-set file ".kws" (ten sheets), text export ".txt".
 enum class FileKind { Survey, SheetSet, Text };
@@ -41,5 +44,12 @@ ReadResult<std::array<SurveySheet, kSheetCount>> parseSheetSetFile(std::string_v
 // Bytes from the file, decoded from CP932, then parsed as above.
 ReadResult<SurveySheet> readSurveyFile(const std::string& path);
 ReadResult<std::array<SurveySheet, kSheetCount>> readSheetSetFile(const std::string& path);
+
+// What Open finds in a file: one sheet (a survey file) or ten (a sheet-set file).
+using SurveyOrSet = std::variant<SurveySheet, SheetSet>;
+
+// Reads `path` by the kind Open gives it: a survey file for ".kes" (any case), a sheet
+// set for anything else.
+ReadResult<SurveyOrSet> readSurveyOrSet(const std::string& path);
 
 }  // namespace kestrova

@@ -60,4 +60,43 @@ void shareProgramWideSlots(Workspace& ws) {
         for (int slot : kSharedSlots) s.sys[slot] = ws.working.sys[slot];
 }
 
+SheetView switchWorkingSheet(Workspace& ws, int sheet, const ShownView& shown, SwitchKind kind) {
+    ws.activeSheet = std::clamp(sheet, 0, kSheetCount - 1);
+    storeWorkingSheet(ws);
+    SheetView& held =
+        ws.stored[static_cast<std::size_t>(std::clamp(ws.heldSheet, 0, kSheetCount - 1))].view;
+    if (shown.viewMode == 3) {
+        // The closure view has its own zoom and no scrolling: the map view to come back
+        // to is the one the closure view was entered from.
+        held.zoom = ws.closureZoom;
+    } else {
+        held.zoom = ws.working.view.zoom;
+        held.scrollX = shown.scrollX;
+        held.scrollY = shown.scrollY;
+        held.gridTopRow = shown.gridTopRow;
+    }
+    held.gridCol = shown.gridCol;
+    held.gridColSel = shown.gridColSel;
+    held.gridRow = shown.gridRow;
+    held.gridRowSel = shown.gridRowSel;
+    held.viewMode = shown.viewMode;
+    held.mapTooLarge = ws.working.view.mapTooLarge;
+
+    ws.heldSheet = ws.activeSheet;
+    SheetView loaded = ws.stored[static_cast<std::size_t>(ws.heldSheet)].view;
+    if (loaded.viewMode < 1 || loaded.viewMode > 3) loaded.viewMode = 1;
+    loadStoredSheet(ws);
+    ws.working.view = loaded;
+    if (kind == SwitchKind::Full && ws.working.rowCount > kPointLimit)
+        ws.working.rowCount = kPointLimit;
+    if (loaded.viewMode == 3) ws.closureZoom = loaded.zoom;
+    ws.result = TraverseResult{};
+    return loaded;
+}
+
+void clearMapTooLarge(Workspace& ws) {
+    ws.working.view.mapTooLarge = 0;
+    ws.stored[static_cast<std::size_t>(ws.activeSheet)].view.mapTooLarge = 0;
+}
+
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "survey/workspace.h"
 
 namespace kestrova {
@@ -25,5 +27,36 @@ void resetStoredForNew(SurveySheet& sheet);
 // The program-wide slots (10-13, 42-45) of the working sheet copied into all ten
 // stored sheets.
 void shareProgramWideSlots(Workspace& ws);
+
+// What only the window's controls know of the working sheet's view when it is left:
+// the view option chosen, the map's scroll positions and the grid's first line,
+// cursor and selection end. Zoom and mapTooLarge are kept in working.view.
+struct ShownView {
+    int viewMode = 1;
+    std::int16_t scrollX = 0;
+    std::int16_t scrollY = 0;
+    std::int32_t gridTopRow = 1;
+    std::int32_t gridRow = 1;
+    std::int32_t gridCol = 2;
+    std::int32_t gridRowSel = 1;
+    std::int32_t gridColSel = 2;
+};
+
+enum class SwitchKind {
+    Full,      // a tab click; the window rebuilds grid and caption for the sheet
+    SaveOnly,  // the save-only copy other commands run before they read stored sheets
+};
+
+// The switch: the working sheet and its view go into stored[heldSheet], `sheet`
+// becomes the active and held sheet, and its stored sheet comes into the working
+// sheet with its view (an unknown view mode as the measured view) and no results
+// yet. Left in the closure view, a sheet keeps of its map only the zoom the closure
+// view was entered with; brought back into it, that zoom becomes closureZoom. A full
+// switch also cuts a row count past the limit. Returns the loaded view, which the
+// window gives back to its controls once it has recomputed.
+SheetView switchWorkingSheet(Workspace& ws, int sheet, const ShownView& shown, SwitchKind kind);
+
+// New and Open let the active sheet's map be tried again at its next draw.
+void clearMapTooLarge(Workspace& ws);
 
 }  // namespace kestrova

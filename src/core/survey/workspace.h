@@ -36,10 +36,10 @@ struct Workspace {
     int heldSheet = 0;
     double closureZoom = 1.0;
     RowClipboard rowClipboard;
-    int dirty = 0;
-    int entryInProgress = 0;
-    int commandInProgress = 0;
-    int handoffPending = 0;
+    bool dirty = false;              // a value entered since the last computation
+    bool entryInProgress = false;    // the redraw after a grid entry
+    bool commandInProgress = false;  // a command's own recompute: no precision warning
+    bool handoffPending = false;     // the planimeter hands a survey over
 
 private:
     static std::array<SurveySheet, kSheetCount> makeStoredSheets() {
@@ -47,6 +47,21 @@ private:
         sheets.fill(makeStartSheet());
         return sheets;
     }
+};
+
+// Sets one of the workspace's flags for the span of a command and gives it back the
+// value it had, however the span ends (spans nest: the save-only copy runs inside
+// commands that already hold commandInProgress).
+class FlagSpan {
+public:
+    explicit FlagSpan(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagSpan() { flag_ = old_; }
+    FlagSpan(const FlagSpan&) = delete;
+    FlagSpan& operator=(const FlagSpan&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
 };
 
 }  // namespace kestrova

@@ -1,0 +1,162 @@
+#include "workspace/workspace_commands.h"
+
+#include <type_traits>
+#include <variant>
+
+#include "survey/sheet_switch.h"
+
+namespace kestrova {
+
+namespace {
+
+SurveySheet& activeStored(Workspace& ws) {
+    return ws.stored[static_cast<std::size_t>(ws.activeSheet)];
+}
+
+std::optional<Prompt> clearQuestion(const Workspace& ws, int gridLines, const char* caption) {
+    if (isEmptySheet(ws.working) && gridLines <= 2) return std::nullopt;
+    return Prompt{PromptKind::Question, kClearQuestionText, caption};
+}
+
+// The settings a read brings in are completed; a sheet other than Sheet1 keeps the
+// program-wide slots it had, and every sheet ends with the working sheet's.
+void settleReadSettings(Workspace& ws, const SysTable& before, const std::string& programFolder) {
+    repairAfterRead(ws.working.sys, programFolder);
+    if (ws.activeSheet != 0)
+        for (int slot : kSharedSlots) ws.working.sys[slot] = before[slot];
+    shareProgramWideSlots(ws);
+}
+
+// An opened sheet is shown from its start.
+void startViewOver(Workspace& ws) {
+    SheetView& view = activeStored(ws).view;
+    view.scrollX = view.scrollY = 0;
+    view.gridTopRow = view.gridRow = view.gridRowSel = 1;
+    view.gridCol = view.gridColSel = 2;
+    view.viewMode = 1;
+    view.zoom = 1.0;
+    ws.working.view = view;
+    ws.result = TraverseResult{};
+}
+
+// A survey file that cannot be read: the active sheet becomes a new one.
+void resetAfterReadError(Workspace& ws, const std::string& programFolder) {
+    clearSheet(ws.working);
+    ws.working.fileName.clear();
+    loadProgramDefaults(ws.working.sys, programFolder);
+    applySheetDefaults(ws.working.sys);
+    ws.working.view.zoom = 1.0;
+    ws.result = TraverseResult{};
+}
+
+}  // namespace
+
+std::optional<Prompt> newSheetPrompt(const Workspace& ws, int gridLines) {
+    return clearQuestion(ws, gridLines, kNewCaption);
+}
+
+std::optional<Prompt> openPrompt(const Workspace& ws, int gridLines) {
+    return clearQuestion(ws, gridLines, kOpenCaption);
+}
+
+void openSurvey(Workspace& ws, const std::string& path, const SurveySheet& file,
+                const std::string& programFolder) {
+    const SysTable before = ws.working.sys;
+    ws.working.fileName = path;
+    ws.working.rows = file.rows;
+    ws.working.rowCount = file.rowCount;
+    ws.working.sys = file.sys;
+    settleReadSettings(ws, before, programFolder);
+    startViewOver(ws);
+}
+
+void openSheetSet(Workspace& ws, const std::string& path, const SheetSet& sheets,
+                  const std::string& programFolder) {
+    const SysTable before = ws.working.sys;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        SurveySheet& s = ws.stored[i];
+        s.rows = sheets[i].rows;
+        s.rowCount = sheets[i].rowCount;
+        s.sys = sheets[i].sys;
+        s.fileName = sheets[i].fileName;
+    }
+    // The set's name goes with the active sheet, so that Save writes the whole set.
+    activeStored(ws).fileName = path;
+    loadStoredSheet(ws);
+    ws.working.fileName = path;
+    settleReadSettings(ws, before, programFolder);
+    startViewOver(ws);
+}
+
+void openSurveyOrSet(Workspace& ws, const std::string& path, const SurveyOrSet& read,
+                     const std::string& programFolder) {
+    std::visit(
+        [&](const auto& contents) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(contents)>, SurveySheet>)
+                openSurvey(ws, path, contents, programFolder);
+            else
+                openSheetSet(ws, path, contents, programFolder);
+        },
+        read);
+}
+
+OpenResult openFromPath(Workspace& ws, const std::string& path, const std::string& programFolder) {
+    OpenResult result;
+    result.kind = fileKindForOpen(path);
+    ReadResult<SurveyOrSet> read = readSurveyOrSet(path);
+    if (!read) {
+        result.error = read.error;
+        if (result.kind == FileKind::Survey) resetAfterReadError(ws, programFolder);
+        return result;
+    }
+    openSurveyOrSet(ws, path, *read.value, programFolder);
+    return result;
+}
+
+std::optional<FileError> openCommandLineSurvey(Workspace& ws, const std::string& path,
+                                               const std::string& programFolder) {
+    ReadResult<SurveySheet> read = readSurveyFile(path);
+    if (!read) {
+        // Nothing of an unreadable file is kept: the sheet stays the blank one it was.
+        ws.working.fileName.clear();
+        return read.error;
+    }
+    ws.working.rows = read.value->rows;
+    ws.working.rowCount = read.value->rowCount;
+    ws.working.sys = read.value->sys;
+    ws.working.fileName = path;
+    repairAfterRead(ws.working.sys, programFolder);
+    ws.result = TraverseResult{};
+    return std::nullopt;
+}
+
+DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder,
+                                 bool writeDefaultsFile) {
+    bool allBlank = true;
+    for (const SurveySheet& s : ws.stored) allBlank = allBlank && s.rowCount == 1;
+    if (allBlank) {
+        for (SurveySheet& s : ws.stored) resetStoredForNew(s);
+    } else {
+        resetStoredForNew(activeStored(ws));
+    }
+
+    // Slots 0-9 and 14 from the defaults file; 10-13 stay program-wide as they are.
+    SysTable defaults = ws.working.sys;
+    const DefaultsReadResult read = loadProgramDefaults(defaults, programFolder);
+    for (int slot = 0; slot <= 14; ++slot)
+        if (slot < 10 || slot > 13) ws.working.sys[slot] = defaults[slot];
+    if (read.form == DefaultsFileForm::Missing && writeDefaultsFile)
+        writeProgramDefaults(ws.working.sys, programFolder);
+    applySheetDefaults(ws.working.sys);
+    clearSheet(ws.working);
+    ws.working.fileName.clear();
+
+    ws.result = TraverseResult{};
+    ws.working.view.zoom = 1.0;
+    ws.working.view.viewMode = 1;
+    activeStored(ws).view.viewMode = 1;
+    clearMapTooLarge(ws);
+    return read;
+}
+
+}  // namespace kestrova

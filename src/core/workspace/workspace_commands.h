@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "edit/grid_selection.h"
+#include "files/read_result.h"
+#include "files/survey_files.h"
+#include "settings/defaults_file.h"
+#include "survey/workspace.h"
+
+namespace kestrova {
+
+// Open, New and the read of the command line over the workspace. The window asks its
+// questions first (the prompts below, the file dialog), calls one of these, and then
+// shows the sheet they leave; none of them asks anything.
+
+inline constexpr char kClearQuestionText[] =
+    "現在あるデータはすべてクリアされます。よろしいですか？";
+inline constexpr char kNewCaption[] = "新規作成";
+inline constexpr char kOpenCaption[] = "開く";
+
+// New and Open ask before they clear a working sheet that holds anything: a grid of
+// more than its two blank lines, or a measured leg 1.
+std::optional<Prompt> newSheetPrompt(const Workspace& ws, int gridLines);
+std::optional<Prompt> openPrompt(const Workspace& ws, int gridLines);
+
+// Open's data half for a file already read. The working sheet's program-wide slots
+// (10-13, 42-45) are set aside; the sheet is read in and its settings completed
+// (repairAfterRead); on a sheet other than Sheet1 the set-aside slots are put back;
+// then the working sheet's program-wide slots go to all ten stored sheets. The active
+// sheet's view starts over (measured view at zoom 1, grid cursor on line 1's azimuth,
+// no scrolling) and the working sheet has no results yet. Its mapTooLarge is cleared
+// only after the save-only copy has drawn it (clearMapTooLarge).
+//
+// A survey file replaces the working sheet's rows and settings and names it `path`.
+void openSurvey(Workspace& ws, const std::string& path, const SurveySheet& file,
+                const std::string& programFolder);
+// A sheet set replaces the rows, settings and names of all ten stored sheets, names
+// the active one `path` and brings it into the working sheet.
+void openSheetSet(Workspace& ws, const std::string& path, const SheetSet& sheets,
+                  const std::string& programFolder);
+// Whichever of the two the file holds.
+void openSurveyOrSet(Workspace& ws, const std::string& path, const SurveyOrSet& read,
+                     const std::string& programFolder);
+
+// How Open ended.
+struct OpenResult {
+    FileKind kind = FileKind::Survey;  // how the path was read: Survey or SheetSet
+    std::optional<FileError> error;    // why it could not be read
+
+    explicit operator bool() const { return !error.has_value(); }
+};
+
+// Open for the path the user chose: readSurveyOrSet, then openSurveyOrSet. A survey
+// file that cannot be read leaves the active sheet as a new one (cleared, unnamed,
+// slots 0-14 and 42-45 from the defaults file, sheet defaults, zoom 1); a sheet set
+// that cannot be read changes nothing.
+OpenResult openFromPath(Workspace& ws, const std::string& path, const std::string& programFolder);
+
+// The survey file named on the command line, into the working sheet: as Open's survey
+// branch, but the file's program-wide slots stand (nothing set aside, nothing shared)
+// and the view is kept. A file that cannot be read leaves the sheet as it was, unnamed.
+std::optional<FileError> openCommandLineSurvey(Workspace& ws, const std::string& path,
+                                               const std::string& programFolder);
+
+// New's data half. When every stored sheet has one line, all ten stored sheets lose
+// their names and views, otherwise only the active one. The working sheet is cleared
+// and unnamed; its slots 0-9 and 14 come from the defaults file (10-13 are
+// program-wide and stay), 16-41 get the sheet defaults; measured view at zoom 1, no
+// results. The defaults file is read as at start, which creates a missing one; when it
+// was missing and `writeDefaultsFile` is set, it is written again from the working
+// sheet, so that it carries the program-wide slots in use.
+DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder,
+                                 bool writeDefaultsFile);
+
+}  // namespace kestrova
