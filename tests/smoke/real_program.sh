@@ -37,6 +37,8 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME=
 mkdir -p "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# A sanitizer build checks the program's own memory, not the desktop libraries'.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The survey file carries the program folder as its folders.
 sed "s|@HOME@|$KESTROVA_HOME|g" "$expected" >"$work/expected.kes"
 expected="$work/expected.kes"
