@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "print/print_layout.h"
 #include "render/recording_surface.h"
+#include "support/case_name.h"
 #include "support/sheet_builder.h"
 #include "survey/traverse.h"
 #include "template/template.h"
@@ -200,6 +202,11 @@ struct TransformCase {
     double southLeg;       // the 50 m leg due south
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.name << ": 1/" << ::testing::PrintToString(c.scale) << ", " << c.widthCm << " x "
+        << c.heightCm << " cm, top " << c.top << ", left " << c.left;
+}
+
 class PageTransformTest : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(PageTransformTest, PlacesPointZeroAndScalesLegs) {
@@ -237,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty or cleared scale box draws at 1/1000.
         TransformCase{"EmptyScale", "", "10.00", "10.00", 0, 0, 2500, 8500, 5710, 2855},
         TransformCase{"ZeroScale", "0", "10.00", "10.00", 0, 0, 2500, 8500, 5710, 2855}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(PageComposition, AdjustedMapUsesAdjustedPositions) {
     Sheets sheets = blankSheets();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "files/atomic_file.h"
 #include "files/cp932.h"
 #include "files/value_writer.h"
+#include "support/case_name.h"
 #include "survey/sys_table.h"
 
 namespace kestrova {
@@ -368,6 +370,10 @@ struct BadFile {
     int field;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name << " " << ::testing::PrintToString(c.text);
+}
+
 class BadSurveyFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSurveyFiles, AreRefusedWhole) {
@@ -409,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LegFromANegativePoint",
                 surveyText({"2 0 1 0 0 0 0 1 0", "2 1 2 0 0 5 1 2 999", "2 -1 3 0 0 0 2 3 -1"}),
                 FileErrorCode::DamagedRows, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(SurveyFiles, BadFixturesAndFilesReportTheirError) {
     struct Case {
