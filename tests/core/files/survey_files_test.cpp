@@ -15,6 +15,7 @@
 #include "files/cp932.h"
 #include "files/value_writer.h"
 #include "support/case_name.h"
+#include "support/test_files.h"
 #include "survey/sys_table.h"
 
 namespace kestrova {
@@ -22,20 +23,10 @@ namespace {
 
 constexpr const char* kProgramFolder = "/home/user/kestrova/";
 
-std::string fixture(const std::string& name) {
-    return std::string(KESTROVA_TEST_DATA) + "/survey/" + name;
-}
+using testing::bytesOf;
+using testing::tempPath;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string tempPath(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "kestrova_" + info->name() + "_" + name;
-}
+std::string fixture(const std::string& name) { return testing::dataPath("survey/" + name); }
 
 std::string fixtureText(const std::string& name) {
     auto text = decodeCp932(bytesOf(fixture(name)));
