@@ -36,7 +36,8 @@ inline ::testing::AssertionResult matchesGolden(const std::string& actual,
     if (updatingGoldenFiles()) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         writeBytes(path, actual);
-        if (bytesOf(path) != actual) return ::testing::AssertionFailure() << "cannot write " << path;
+        if (bytesOf(path) != actual)
+            return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess() << "rewrote " << relative;
     }
     if (!std::filesystem::exists(path))
@@ -59,8 +60,8 @@ inline ::testing::AssertionResult matchesGolden(const std::string& actual,
     if (line == want.size() && line == got.size())
         failure << relative << " differs only in line ends or the final newline";
     else
-        failure << relative << " differs first at line " << line + 1 << "\n  golden: "
-                << shown(want, line) << "\n  actual: " << shown(got, line);
+        failure << relative << " differs first at line " << line + 1
+                << "\n  golden: " << shown(want, line) << "\n  actual: " << shown(got, line);
     failure << "\n  (" << want.size() << " lines golden, " << got.size()
             << " actual; KESTROVA_UPDATE_GOLDEN=1 rewrites the file once the change is right)";
     return failure;

@@ -12,8 +12,8 @@ namespace kestrova::app::testing {
 
 // A stroked path of a PDF page as poppler's SVG writes it.
 struct SvgStroke {
-    QString style;                                     // the CSS of the path, stroke-width etc.
-    QList<double> coordinates;                         // x y pairs of the path data, as written
+    QString style;                                      // the CSS of the path, stroke-width etc.
+    QList<double> coordinates;                          // x y pairs of the path data, as written
     std::array<double, 6> matrix = {1, 0, 0, 1, 0, 0};  // its transform (a b c d e f)
 };
 

@@ -20,9 +20,9 @@ namespace {
 using testing::Label;
 using testing::Mark;
 using testing::Scene;
+using testing::sceneOf;
 using testing::Seg;
 using testing::SheetBuilder;
-using testing::sceneOf;
 using testing::withProgramDefaults;
 
 constexpr Colour kRed = 0x000000FF;
@@ -465,7 +465,8 @@ TEST(MapDraw, NumberAngleIsTheBisectorOfTheLargerAngle) {
 }
 
 TEST(MapDraw, NumberIsCentredWithTheMeasuringFont) {
-    SurveySheet sheet = withProgramDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 100).sheet());
+    SurveySheet sheet =
+        withProgramDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 100).sheet());
     sheet.sys.setText(6, "ＭＳ 明朝");
     sheet.sys.setText(7, "太字 斜体");
     sheet.sys.setText(8, "12");
@@ -534,7 +535,8 @@ TEST(MapDraw, TooLargePictureLowersTheZoom) {
 }
 
 TEST(MapDraw, MapTooLargeEvenAtFivePercentEndsTheLoop) {
-    SurveySheet sheet = withProgramDefaults(SheetBuilder().leg(90, 0, 1.0e7).leg(0, 0, 1.0e7).sheet());
+    SurveySheet sheet =
+        withProgramDefaults(SheetBuilder().leg(90, 0, 1.0e7).leg(0, 0, 1.0e7).sheet());
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
     MapDrawResult res = drawMapLoweringZoom(s, sheet, r, {MapView::Adjusted, 1.0, 1, kFrame});
