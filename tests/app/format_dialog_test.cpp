@@ -23,6 +23,7 @@
 #include "settings/folder_picker.h"
 #include "settings/paper_names.h"
 #include "shell/app_context.h"
+#include "support/pdf_svg.h"
 #include "survey/sys_table.h"
 
 using namespace kestrova;
@@ -87,51 +88,26 @@ struct Rect {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
-// The stroked rectangles of a one-page PDF in points, read from poppler's SVG: each
-// path "M x y L ... Z" as its bounding box.
+// The stroked rectangles of a one-page PDF in points: each path "M x y L ... Z" as its
+// bounding box.
 QList<Rect> pdfRectangles(const QString& pdf, const QString& svg) {
-    QProcess p;
-    p.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pdf, svg});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QFile f(svg);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    const QRegularExpression path(
-        QStringLiteral("<path [^>]*stroke-width[^>]*\\bd=\"([^\"]*)\"[^>]*>"));
-    const QRegularExpression transform(QStringLiteral("transform=\"matrix\\(([^)]*)\\)\""));
-    const QRegularExpression number(QStringLiteral("[-0-9.]+"));
     QList<Rect> rects;
-    for (auto it = path.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        QList<double> values;
-        for (auto n = number.globalMatch(m.captured(1)); n.hasNext();)
-            values << n.next().captured(0).toDouble();
-        if (values.size() < 8) continue;
-        // Apply the path's matrix (a b c d e f) when it has one.
-        double a = 1, b = 0, c = 0, d = 1, e = 0, f0 = 0;
-        const auto t = transform.match(m.captured(0));
-        if (t.hasMatch()) {
-            const QStringList parts = t.captured(1).split(
-                QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
-            if (parts.size() == 6) {
-                a = parts[0].toDouble();
-                b = parts[1].toDouble();
-                c = parts[2].toDouble();
-                d = parts[3].toDouble();
-                e = parts[4].toDouble();
-                f0 = parts[5].toDouble();
+    for (const auto& page : app::testing::pdfStrokedPaths(pdf, svg)) {
+        for (const app::testing::SvgStroke& path : page) {
+            const QList<double>& values = path.coordinates;
+            if (values.size() < 8) continue;
+            const auto& [a, b, c, d, e, f] = path.matrix;
+            double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+            for (int i = 0; i + 1 < values.size(); i += 2) {
+                const double x = a * values[i] + c * values[i + 1] + e;
+                const double y = b * values[i] + d * values[i + 1] + f;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
             }
+            rects << Rect{minX, minY, maxX - minX, maxY - minY};
         }
-        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-        for (int i = 0; i + 1 < values.size(); i += 2) {
-            const double x = a * values[i] + c * values[i + 1] + e;
-            const double y = b * values[i] + d * values[i + 1] + f0;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-        rects << Rect{minX, minY, maxX - minX, maxY - minY};
     }
     return rects;
 }

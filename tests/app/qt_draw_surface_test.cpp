@@ -16,6 +16,7 @@
 #include "render/font_mapping.h"
 #include "render/map_canvas.h"
 #include "render/recording_surface.h"
+#include "support/pdf_svg.h"
 
 using namespace kestrova;
 
@@ -79,28 +80,18 @@ struct Stroke {
     QList<double> dashes;  // points
 };
 
-// The stroked paths on each page of a PDF, read from poppler's SVG.
+// The stroke widths and dash patterns on each page of a PDF.
 QList<QList<Stroke>> pdfStrokes(const QString& pdf, const QString& svg) {
-    QProcess p;
-    p.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pdf, svg});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QFile f(svg);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    const QRegularExpression path(QStringLiteral(
-        R"re(<path style="([^"]*stroke-width[^"]*)" d="[^"]*"(?: transform="matrix\(([0-9.e-]+),)?)re"));
     const QRegularExpression width(QStringLiteral(R"(stroke-width:([0-9.]+))"));
     const QRegularExpression dashes(QStringLiteral(R"(stroke-dasharray:([0-9.,]+))"));
     QList<QList<Stroke>> pages;
-    for (const QString& page : text.split(QStringLiteral("<page>")).mid(1)) {
+    for (const auto& page : app::testing::pdfStrokedPaths(pdf, svg)) {
         QList<Stroke> strokes;
-        for (auto it = path.globalMatch(page); it.hasNext();) {
-            const auto m = it.next();
-            const QString style = m.captured(1);
-            const double scale = m.captured(2).isEmpty() ? 1.0 : m.captured(2).toDouble();
+        for (const app::testing::SvgStroke& path : page) {
+            const double scale = path.matrix[0];
             Stroke stroke;
-            stroke.width = width.match(style).captured(1).toDouble() * scale;
-            const auto d = dashes.match(style);
+            stroke.width = width.match(path.style).captured(1).toDouble() * scale;
+            const auto d = dashes.match(path.style);
             if (d.hasMatch())
                 for (const QString& v : d.captured(1).split(QLatin1Char(',')))
                     stroke.dashes << v.toDouble() * scale;

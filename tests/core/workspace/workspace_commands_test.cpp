@@ -12,6 +12,7 @@
 #include "files/survey_files.h"
 #include "settings/defaults_file.h"
 #include "support/sheet_builder.h"
+#include "support/test_files.h"
 #include "survey/sheet_switch.h"
 
 namespace kestrova {
@@ -20,9 +21,7 @@ namespace {
 using testing::SheetBuilder;
 using testing::withDefaults;
 
-std::string fixture(const std::string& name) {
-    return std::string(KESTROVA_TEST_DATA) + "/survey/" + name;
-}
+std::string fixture(const std::string& name) { return testing::dataPath("survey/" + name); }
 
 // A program folder of its own for each test, with a second folder inside it that the
 // workspace names as its template folder.

@@ -8,6 +8,7 @@
 
 #include "render/map_layout.h"
 #include "render/recording_surface.h"
+#include "support/draw_scene.h"
 #include "support/sheet_builder.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
@@ -16,15 +17,16 @@
 namespace kestrova {
 namespace {
 
+using testing::Label;
+using testing::Mark;
+using testing::Scene;
+using testing::sceneOf;
+using testing::Seg;
 using testing::SheetBuilder;
+using testing::withProgramDefaults;
 
 constexpr Colour kRed = 0x000000FF;
 const FrameSize kFrame{9000.0, 8630.0};
-
-SurveySheet withDefaults(SurveySheet sheet) {
-    applyProgramDefaults(sheet.sys, "/tmp/");
-    return sheet;
-}
 
 TraverseResult traverseOf(const SurveySheet& sheet) {
     auto r = computeTraverse(sheet);
@@ -34,12 +36,12 @@ TraverseResult traverseOf(const SurveySheet& sheet) {
 
 // 100 m east, then 50 m south; the grid keeps an open third line.
 SurveySheet corner() {
-    return withDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 50).sheet());
+    return withProgramDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 50).sheet());
 }
 
 // A closed 100 m square walked north, east, south, west.
 SurveySheet square() {
-    return withDefaults(
+    return withProgramDefaults(
         SheetBuilder().leg(0, 0, 100).leg(90, 0, 100).leg(180, 0, 100).leg(270, 0, 100).sheet());
 }
 
@@ -52,68 +54,6 @@ struct ProbeMetrics : TextMetrics {
         return f == numberMeasureFont() ? 180.0 : 9999.0;
     }
 };
-
-// The operations replayed with their drawing state, for checks that do not depend on
-// how often the state is set.
-struct Mark {
-    double x, y, r;
-    Colour colour;
-    bool filled;
-    PenStyle pen;
-};
-struct Label {
-    std::string text;
-    double x, y;
-    FontSpec font;
-    Colour colour;
-};
-struct Seg {
-    double x1, y1, x2, y2;
-    Colour colour;
-    PenStyle pen;
-    int width;
-};
-struct Scene {
-    std::vector<Mark> marks;
-    std::vector<Label> labels;
-    std::vector<Seg> lines;
-    std::size_t marksBeforeFirstLabel = 0;
-    int clears = 0;
-};
-
-Scene sceneOf(const RecordingSurface& s) {
-    Scene scene;
-    Colour colour = 0;
-    FillStyle fill = FillStyle::Transparent;
-    PenStyle pen = PenStyle::Solid;
-    int width = 1;
-    FontSpec font;
-    double cx = 0, cy = 0;
-    for (const DrawOp& op : s.ops()) {
-        if (auto* o = std::get_if<draw_op::ForeColour>(&op)) colour = o->colour;
-        if (auto* o = std::get_if<draw_op::Fill>(&op)) fill = o->style;
-        if (auto* o = std::get_if<draw_op::Pen>(&op)) pen = o->style, width = o->width;
-        if (auto* o = std::get_if<draw_op::Font>(&op)) font = o->font;
-        if (auto* o = std::get_if<draw_op::MoveTo>(&op)) cx = o->x, cy = o->y;
-        if (std::holds_alternative<draw_op::Clear>(op)) ++scene.clears;
-        if (auto* o = std::get_if<draw_op::Circle>(&op))
-            scene.marks.push_back({o->x, o->y, o->radius, colour, fill == FillStyle::Solid, pen});
-        if (auto* o = std::get_if<draw_op::Line>(&op))
-            scene.lines.push_back({o->x1, o->y1, o->x2, o->y2, colour, pen, width});
-        if (auto* o = std::get_if<draw_op::Text>(&op)) {
-            if (scene.labels.empty()) scene.marksBeforeFirstLabel = scene.marks.size();
-            scene.labels.push_back({o->text, cx, cy, font, colour});
-        }
-    }
-    if (scene.labels.empty()) scene.marksBeforeFirstLabel = scene.marks.size();
-    return scene;
-}
-
-std::vector<std::string> labelTexts(const Scene& s) {
-    std::vector<std::string> t;
-    for (const Label& l : s.labels) t.push_back(l.text);
-    return t;
-}
 
 // --- layout -----------------------------------------------------------------
 
@@ -280,7 +220,7 @@ TEST(MapLayout, ScrollBoth) {
 // --- drawing ----------------------------------------------------------------
 
 TEST(MapDraw, EmptySheetIsBlankInEveryView) {
-    SurveySheet sheet = withDefaults(makeStartSheet());
+    SurveySheet sheet = withProgramDefaults(makeStartSheet());
     TraverseResult r;
     for (MapView view : {MapView::Measured, MapView::Adjusted, MapView::Closure}) {
         SCOPED_TRACE(static_cast<int>(view));
@@ -439,7 +379,7 @@ TEST(MapDraw, FilledDotTakesTheMarkerColour) {
 // (point 1 is marked there in both).
 TEST(MapDraw, AdjustedViewAlwaysMarksPointZero) {
     SurveySheet sheet =
-        withDefaults(SheetBuilder().leg(90, 0, 0).leg(90, 0, 100).leg(180, 0, 100).sheet());
+        withProgramDefaults(SheetBuilder().leg(90, 0, 0).leg(90, 0, 100).leg(180, 0, 100).sheet());
     TraverseResult r = traverseOf(sheet);
     const struct {
         MapView view;
@@ -485,7 +425,7 @@ TEST(MapDraw, AdjustedAndClosureViewsMarkBeforeNumbering) {
 TEST(MapDraw, NumberingCounter) {
     SheetBuilder b;
     for (int i = 0; i < 12; ++i) b.leg(i % 2 ? 90 : 0, 0, 10);
-    SurveySheet sheet = withDefaults(b.sheet());  // points 0..13, 13 on the open line
+    SurveySheet sheet = withProgramDefaults(b.sheet());  // points 0..13, 13 on the open line
     TraverseResult r = traverseOf(sheet);
     const struct {
         const char* interval;
@@ -504,7 +444,7 @@ TEST(MapDraw, NumberingCounter) {
         sheet.sys.setNumber(4, c.show);
         RecordingSurface s;
         ZumenHyouji(s, sheet, r, 1.0, 1, kFrame);
-        EXPECT_EQ(labelTexts(sceneOf(s)), c.numbers);
+        EXPECT_EQ(sceneOf(s).labelTexts(), c.numbers);
     }
 }
 
@@ -525,7 +465,8 @@ TEST(MapDraw, NumberAngleIsTheBisectorOfTheLargerAngle) {
 }
 
 TEST(MapDraw, NumberIsCentredWithTheMeasuringFont) {
-    SurveySheet sheet = withDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 100).sheet());
+    SurveySheet sheet =
+        withProgramDefaults(SheetBuilder().leg(90, 0, 100).leg(180, 0, 100).sheet());
     sheet.sys.setText(6, "ＭＳ 明朝");
     sheet.sys.setText(7, "太字 斜体");
     sheet.sys.setText(8, "12");
@@ -571,7 +512,7 @@ TEST(MapDraw, ClosureViewDrawsAtFivefoldInAFrameSizedPicture) {
 
 TEST(MapDraw, TooLargePictureLowersTheZoom) {
     // 100 km east: at 200 % the picture would exceed the scroll range.
-    SurveySheet sheet = withDefaults(SheetBuilder().leg(90, 0, 100000).sheet());
+    SurveySheet sheet = withProgramDefaults(SheetBuilder().leg(90, 0, 100000).sheet());
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
     MapDrawResult once = ZumenHyouji(s, sheet, r, 2.0, 1, kFrame);
@@ -594,7 +535,8 @@ TEST(MapDraw, TooLargePictureLowersTheZoom) {
 }
 
 TEST(MapDraw, MapTooLargeEvenAtFivePercentEndsTheLoop) {
-    SurveySheet sheet = withDefaults(SheetBuilder().leg(90, 0, 1.0e7).leg(0, 0, 1.0e7).sheet());
+    SurveySheet sheet =
+        withProgramDefaults(SheetBuilder().leg(90, 0, 1.0e7).leg(0, 0, 1.0e7).sheet());
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
     MapDrawResult res = drawMapLoweringZoom(s, sheet, r, {MapView::Adjusted, 1.0, 1, kFrame});

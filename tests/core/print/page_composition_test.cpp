@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "print/print_layout.h"
 #include "render/recording_surface.h"
+#include "support/case_name.h"
+#include "support/draw_scene.h"
 #include "support/sheet_builder.h"
 #include "survey/traverse.h"
 #include "template/template.h"
@@ -24,6 +27,11 @@ constexpr Colour kGreen = rgb(0, 128, 0);
 constexpr Colour kBlue = rgb(0, 0, 255);
 
 using testing::blankSheets;
+using testing::Label;
+using testing::Mark;
+using testing::Scene;
+using testing::sceneOf;
+using testing::Seg;
 using testing::withDefaults;
 
 // 100 m east, then 50 m south: point 0 is the westernmost and northernmost point.
@@ -51,80 +59,6 @@ struct ProbeMetrics : TextMetrics {
         return f == pageLabelMeasureFont() ? 180.0 : 7777.0;
     }
 };
-
-// The operations with the drawing state they were drawn in.
-struct Seg {
-    double x1, y1, x2, y2;
-    Colour colour;
-    PenStyle pen;
-    int width;
-    double length() const { return std::hypot(x2 - x1, y2 - y1); }
-};
-struct Mark {
-    double x, y, r;
-    Colour colour;
-    bool filled;
-    PenStyle pen;
-    int width;
-};
-struct Label {
-    std::string text;
-    double x, y;
-    FontSpec font;
-    Colour colour;
-};
-struct Scene {
-    std::vector<Seg> lines;
-    std::vector<Mark> marks;
-    std::vector<Label> labels;
-    std::string order;  // one letter per drawing: L line, C circle, T text
-
-    const Label* label(const std::string& text) const {
-        auto it = std::find_if(labels.begin(), labels.end(),
-                               [&](const Label& l) { return l.text == text; });
-        return it == labels.end() ? nullptr : &*it;
-    }
-    std::size_t countLabels(const std::string& text) const {
-        return static_cast<std::size_t>(std::count_if(
-            labels.begin(), labels.end(), [&](const Label& l) { return l.text == text; }));
-    }
-};
-
-Scene sceneOf(const RecordingSurface& s) {
-    Scene scene;
-    Colour fore = 0;
-    PenStyle pen = PenStyle::Solid;
-    int width = 1;
-    bool filled = false;
-    FontSpec font;
-    double cx = 0, cy = 0;
-    for (const DrawOp& op : s.ops()) {
-        if (auto* o = std::get_if<draw_op::ForeColour>(&op)) fore = o->colour;
-        if (auto* o = std::get_if<draw_op::Pen>(&op)) {
-            pen = o->style;
-            width = o->width;
-        }
-        if (auto* o = std::get_if<draw_op::Fill>(&op)) filled = o->style == FillStyle::Solid;
-        if (auto* o = std::get_if<draw_op::Font>(&op)) font = o->font;
-        if (auto* o = std::get_if<draw_op::MoveTo>(&op)) {
-            cx = o->x;
-            cy = o->y;
-        }
-        if (auto* o = std::get_if<draw_op::Line>(&op)) {
-            scene.lines.push_back({o->x1, o->y1, o->x2, o->y2, fore, pen, width});
-            scene.order += 'L';
-        }
-        if (auto* o = std::get_if<draw_op::Circle>(&op)) {
-            scene.marks.push_back({o->x, o->y, o->radius, fore, filled, pen, width});
-            scene.order += 'C';
-        }
-        if (auto* o = std::get_if<draw_op::Text>(&op)) {
-            scene.labels.push_back({o->text, cx, cy, font, fore});
-            scene.order += 'T';
-        }
-    }
-    return scene;
-}
 
 PageRequest request(PageTarget target, const std::string& scale = "1000") {
     PageRequest r;
@@ -200,6 +134,11 @@ struct TransformCase {
     double southLeg;       // the 50 m leg due south
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.name << ": 1/" << ::testing::PrintToString(c.scale) << ", " << c.widthCm << " x "
+        << c.heightCm << " cm, top " << c.top << ", left " << c.left;
+}
+
 class PageTransformTest : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(PageTransformTest, PlacesPointZeroAndScalesLegs) {
@@ -237,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty or cleared scale box draws at 1/1000.
         TransformCase{"EmptyScale", "", "10.00", "10.00", 0, 0, 2500, 8500, 5710, 2855},
         TransformCase{"ZeroScale", "0", "10.00", "10.00", 0, 0, 2500, 8500, 5710, 2855}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(PageComposition, AdjustedMapUsesAdjustedPositions) {
     Sheets sheets = blankSheets();

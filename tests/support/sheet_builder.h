@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "survey/survey_sheet.h"
 #include "survey/workspace.h"
@@ -46,11 +47,25 @@ private:
     int legs_ = 0;
 };
 
+// A sheet with the program-wide settings of program start only (map style, label
+// font, ...), its own slots left as they were.
+inline SurveySheet withProgramDefaults(SurveySheet sheet) {
+    applyProgramDefaults(sheet.sys, "/tmp/");
+    return sheet;
+}
+
 // A sheet with the settings every sheet has at program start.
 inline SurveySheet withDefaults(SurveySheet sheet) {
-    applyProgramDefaults(sheet.sys, "/tmp/");
+    sheet = withProgramDefaults(std::move(sheet));
     applySheetDefaults(sheet.sys);
     return sheet;
+}
+
+// Whether any line of the sheet is, or is still marked as, a radial shot.
+inline bool hasRadial(const SurveySheet& sheet) {
+    for (int k = 1; k <= kPointLimit; ++k)
+        if (sheet.isRadial(k) || sheet.rows[k].radialMark != kTraverseMark) return true;
+    return false;
 }
 
 // Ten blank sheets with the defaults of program start.

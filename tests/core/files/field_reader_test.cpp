@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/case_name.h"
 
 namespace kestrova {
 namespace {
@@ -33,6 +36,11 @@ struct ReaderCase {
     int endLine;  // where the reader reports that no field is left
     int endPosition;
 };
+
+// Failure messages show the case and its input, not the bytes of the struct.
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name << " " << ::testing::PrintToString(c.input);
+}
 
 class FieldReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -106,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         ReaderCase{"NothingAtAll", "", {}, 1, 1},
         ReaderCase{"OnlyBlanksAfterTheLastLine", "7\r\n \t ", {num("7", 7, 1, 1)}, 2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(FieldReader, NumbersTooLargeForADoubleAreInfiniteNotText) {
     FieldReader reader("1E999 -1E999 1E-999");

@@ -11,6 +11,7 @@
 
 #include "files/atomic_file.h"
 #include "files/cp932.h"
+#include "support/test_files.h"
 #include "template/template.h"
 
 namespace kestrova {
@@ -21,25 +22,11 @@ using Fields = std::array<std::string, kTemplateRecordFields>;
 const std::string kFont = "ＭＳ Ｐ明朝";
 const Fields kDefaultFields = {"0", kFont, "12", "0", "0", "0", "0", "", "実線"};
 
-std::string fixture(const std::string& name) {
-    return std::string(KESTROVA_TEST_DATA) + "/template/" + name;
-}
+using testing::bytesOf;
+using testing::tempPath;
+using testing::writeBytes;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string tempPath(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "kestrova_" + info->name() + "_" + name;
-}
+std::string fixture(const std::string& name) { return testing::dataPath("template/" + name); }
 
 Fields fieldsOf(const TemplateItem& item) {
     Fields f;

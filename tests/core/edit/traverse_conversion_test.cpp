@@ -13,17 +13,12 @@
 namespace kestrova {
 namespace {
 
+using testing::hasRadial;
 using testing::SheetBuilder;
 
 constexpr double kTwipsPerMetre = 57.1;
 
 double slopeFor(double h, double v) { return h / std::cos(kPi * v / 180.0); }
-
-bool hasRadial(const SurveySheet& sheet) {
-    for (int k = 1; k <= kPointLimit; ++k)
-        if (sheet.isRadial(k) || sheet.rows[k].radialMark != kTraverseMark) return true;
-    return false;
-}
 
 TEST(TraverseConversion, LegBetweenMapPoints) {
     // Map positions in twips (y down) of a leg on the ground; distances half a

@@ -18,9 +18,8 @@ struct CliRun {
     std::string out;
 };
 
-// `environment` goes before the command, as "NAME=value".
-CliRun run(const std::string& args, const std::string& environment = "") {
-    std::string cmd = environment + " " + std::string(KESTROVA_CLI) + " " + args + " 2>&1";
+// A shell command's standard output and exit status (-1 when it did not run or exit).
+CliRun shell(const std::string& cmd) {
     CliRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -30,6 +29,11 @@ CliRun run(const std::string& args, const std::string& environment = "") {
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// `environment` goes before the command, as "NAME=value".
+CliRun run(const std::string& args, const std::string& environment = "") {
+    return shell(environment + " " + std::string(KESTROVA_CLI) + " " + args + " 2>&1");
 }
 
 const std::string kData = KESTROVA_TEST_DATA;
@@ -84,25 +88,13 @@ TEST(Cli, UnreadableFilesGiveOneLineAndStatus2) {
 bool havePoppler() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
 
 std::string pdfText(const std::string& pdf) {
-    std::string cmd = "pdftotext '" + pdf + "' - 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (p) pclose(p);
-    return out;
+    return shell("pdftotext '" + pdf + "' - 2>/dev/null").out;
 }
 
 int pdfPages(const std::string& pdf) {
-    CliRun r{0, {}};
-    FILE* p = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    if (p) pclose(p);
-    auto at = r.out.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
+    const std::string info = shell("pdfinfo '" + pdf + "' 2>/dev/null").out;
+    auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {

@@ -15,6 +15,7 @@
 #include "settings/pick_list_file.h"
 #include "settings/placement_file.h"
 #include "settings/program_folder.h"
+#include "support/test_files.h"
 
 namespace kestrova {
 
@@ -27,16 +28,12 @@ void PrintTo(const SysValue& value, std::ostream* os) {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::writeBytes;
 
 std::string fixture(const std::string& name) {
-    auto bytes = readWholeFile(std::string(KESTROVA_TEST_DATA) + "/settings/" + name);
+    auto bytes = readWholeFile(testing::dataPath("settings/" + name));
     EXPECT_TRUE(bytes.has_value()) << name;
     return bytes.value_or("");
-}
-
-void putBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 std::string fileBytes(const std::string& path) { return readWholeFile(path).value_or("<none>"); }
@@ -183,7 +180,7 @@ TEST(DefaultsFile, ReadsEachFormOfTheFile) {
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        putBytes(dir.file("system.dll"), c.bytes);
+        writeBytes(dir.file("system.dll"), c.bytes);
         Workspace ws;
         DefaultsReadResult r = readProgramDefaults(ws, dir.path());
         EXPECT_EQ(r.form, c.form);
@@ -232,7 +229,7 @@ TEST(DefaultsFile, UnusableFileFallsBackToTheDefaultsAndIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        putBytes(dir.file("system.dll"), c.bytes);
+        writeBytes(dir.file("system.dll"), c.bytes);
         Workspace ws;
         DefaultsReadResult r = readProgramDefaults(ws, dir.path());
         EXPECT_EQ(r.form, DefaultsFileForm::Damaged);
@@ -256,7 +253,7 @@ TEST(DefaultsFile, UnusableFileFallsBackToTheDefaultsAndIsKept) {
 TEST(DefaultsFile, WindowsFileComesBackByteForByte) {
     TempFolder in;
     TempFolder out;
-    putBytes(in.file("system.dll"), fixture("windows_defaults.dll"));
+    writeBytes(in.file("system.dll"), fixture("windows_defaults.dll"));
     SysTable t;
     t.setText(15, "基本様式");
     t.setText(35, "山田");
@@ -308,7 +305,7 @@ TEST(DefaultsFile, ExistingFolderIsKeptAMissingOneReplacedInTheWorkingTableOnly)
         "実線",  "小丸",  "2",   " 0 ", " 1 ", "1",     "ＭＳ Ｐゴシック",
         "標準",  "8",     " 0 ", " 1 ", " 1 ", "10.00", "10.00",
         "tuika", surveys, gone,  " 0 ", " 1 "};
-    putBytes(dir.file("system.dll"), cp932Lines(lines));
+    writeBytes(dir.file("system.dll"), cp932Lines(lines));
     Workspace ws;
     EXPECT_TRUE(readProgramDefaults(ws, dir.path()).ok());
     EXPECT_EQ(ws.working.sys.text(42), surveys);
@@ -323,7 +320,7 @@ TEST(DefaultsFile, ExistingFolderIsKeptAMissingOneReplacedInTheWorkingTableOnly)
 TEST(DefaultsFile, FolderThatCannotHoldTheFileFallsBackToTheDefaults) {
     // A program folder below a plain file cannot be created, whoever runs the test.
     TempFolder dir;
-    putBytes(dir.file("plain"), "x");
+    writeBytes(dir.file("plain"), "x");
     const std::string folder = dir.file("plain") + "/kestrova/";
     Workspace ws;
     DefaultsReadResult r = readProgramDefaults(ws, folder);
@@ -371,7 +368,7 @@ TEST(PlacementFile, MissingFileIsWrittenAtOnce) {
 TEST(PlacementFile, WindowsFileComesBackByteForByte) {
     TempFolder in;
     TempFolder out;
-    putBytes(in.file("system.ini"), fixture("windows_placement.ini"));
+    writeBytes(in.file("system.ini"), fixture("windows_placement.ini"));
     WindowPlacement p = loadWindowPlacement(in.path());
     EXPECT_EQ(p[0], "2");
     EXPECT_EQ(p[1], "1200");
@@ -400,7 +397,7 @@ TEST(PlacementFile, ShortOrDamagedFileTakesDefaultsForTheMissingSlots) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        putBytes(dir.file("system.ini"), c.bytes);
+        writeBytes(dir.file("system.ini"), c.bytes);
         WindowPlacement p = loadWindowPlacement(dir.path());
         for (const auto& [slot, text] : c.expected) EXPECT_EQ(p[slot], text) << "slot " << slot;
         EXPECT_EQ(fileBytes(dir.file("system.ini")), c.bytes);
@@ -412,7 +409,7 @@ TEST(PlacementFile, ShortOrDamagedFileTakesDefaultsForTheMissingSlots) {
 TEST(PickListFile, ReadsQuotedEntriesAndWritesThemBack) {
     TempFolder in;
     TempFolder out;
-    putBytes(in.file("kest.ini"), fixture("kest.ini"));
+    writeBytes(in.file("kest.ini"), fixture("kest.ini"));
     const PickList expected = {"R山田　太郎",   "B森林環境保全整備事業", "A東京都千代田区1-2,3",
                                "Jスギ・ヒノキ", "T「高\"木\"」①～",      "",
                                "N高橋 ｶﾀｶﾅ"};
@@ -447,7 +444,7 @@ TEST(PickListFile, LinesAsWrittenByHand) {
         expected.push_back(c.entry);
     }
     TempFolder dir;
-    putBytes(dir.file("kest.ini"), cp932Lines(lines));
+    writeBytes(dir.file("kest.ini"), cp932Lines(lines));
     EXPECT_EQ(readPickList(dir.path()), expected);
 }
 
@@ -467,7 +464,7 @@ TEST(PickListFile, MissingFileIsCreatedEmptyOnlyWhenAsked) {
     EXPECT_EQ(fileBytes(dir.file("kest.ini")), "");
 
     TempFolder blocked;
-    putBytes(blocked.file("plain"), "x");
+    writeBytes(blocked.file("plain"), "x");
     EXPECT_FALSE(ensurePickListFile(blocked.file("plain") + "/"));
 }
 
@@ -489,7 +486,7 @@ TEST(PickListFile, KeepsAtMost501Entries) {
     std::vector<std::string> lines;
     for (const std::string& entry : many) lines.push_back("\"" + entry + "\"");
     TempFolder handMade;
-    putBytes(handMade.file("kest.ini"), cp932Lines(lines));
+    writeBytes(handMade.file("kest.ini"), cp932Lines(lines));
     EXPECT_EQ(readPickList(handMade.path()), first501);
 }
 
@@ -576,7 +573,7 @@ TEST_F(ProgramFolderTest, RelativeKestrovaHomeBecomesAbsolute) {
 }
 
 TEST_F(ProgramFolderTest, NoValueWhenTheFolderCannotBeCreated) {
-    putBytes(dir_.file("plain"), "x");
+    writeBytes(dir_.file("plain"), "x");
     setenv("KESTROVA_HOME", dir_.file("plain/kestrova").c_str(), 1);
     EXPECT_FALSE(findProgramFolder().has_value());
     setenv("KESTROVA_HOME", dir_.file("plain").c_str(), 1);

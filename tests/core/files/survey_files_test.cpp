@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "files/atomic_file.h"
 #include "files/cp932.h"
 #include "files/value_writer.h"
+#include "support/case_name.h"
+#include "support/test_files.h"
 #include "survey/sys_table.h"
 
 namespace kestrova {
@@ -20,20 +23,10 @@ namespace {
 
 constexpr const char* kProgramFolder = "/home/user/kestrova/";
 
-std::string fixture(const std::string& name) {
-    return std::string(KESTROVA_TEST_DATA) + "/survey/" + name;
-}
+using testing::bytesOf;
+using testing::tempPath;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string tempPath(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "kestrova_" + info->name() + "_" + name;
-}
+std::string fixture(const std::string& name) { return testing::dataPath("survey/" + name); }
 
 std::string fixtureText(const std::string& name) {
     auto text = decodeCp932(bytesOf(fixture(name)));
@@ -368,6 +361,10 @@ struct BadFile {
     int field;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name << " " << ::testing::PrintToString(c.text);
+}
+
 class BadSurveyFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSurveyFiles, AreRefusedWhole) {
@@ -409,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LegFromANegativePoint",
                 surveyText({"2 0 1 0 0 0 0 1 0", "2 1 2 0 0 5 1 2 999", "2 -1 3 0 0 0 2 3 -1"}),
                 FileErrorCode::DamagedRows, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(SurveyFiles, BadFixturesAndFilesReportTheirError) {
     struct Case {

@@ -13,6 +13,7 @@
 namespace kestrova {
 namespace {
 
+using testing::hasRadial;
 using testing::SheetBuilder;
 
 // Legs 1..m whose slope distance is their own number, so a leg can be followed
@@ -29,12 +30,6 @@ std::vector<int> legIds(const SurveySheet& sheet) {
     for (int k = 1; k <= sheet.rowCount; ++k)
         ids.push_back(static_cast<int>(sheet.rows[k].slopeDistance));
     return ids;
-}
-
-bool hasRadial(const SurveySheet& sheet) {
-    for (int k = 1; k <= kPointLimit; ++k)
-        if (sheet.isRadial(k) || sheet.rows[k].radialMark != kTraverseMark) return true;
-    return false;
 }
 
 // Every leg still carries the azimuth and vertical angle that go with its number.
