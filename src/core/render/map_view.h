@@ -5,33 +5,15 @@
 
 #include "render/draw_surface.h"
 #include "render/map_layout.h"
+#include "render/point_marks.h"
 #include "survey/survey_sheet.h"
 #include "survey/traverse_result.h"
 
 namespace kestrova {
 
-// Marker colour of the start of the leg under the grid cursor.
-inline constexpr Colour kCurrentPointColour = 0x000000FF;
-// Centre of a point number lies this far from its point.
-inline constexpr double kNumberDistance = 220.0;
 // Point numbers are centred with the main window's own font, whatever font they
 // are printed in, so that their place does not move with the label font.
 FontSpec numberMeasureFont();
-
-// Slot 1 name to marker radius in twips: 点 20 (filled), 小丸 50, 中丸 100,
-// 大丸 150; なし and unknown names 0 (no markers, no origin ring).
-double markerRadius(const std::string& markerName);
-
-// Points whose number is written: the counter runs over 0 .. n - 2 and writes a
-// number when it equals the interval (slot 5), so every interval-th point from 1 is
-// numbered and neither point 0 nor the last two points are.
-std::vector<int> numberedPoints(double interval, int n);
-
-// Direction (degrees clockwise from north) from point j to its number: the bisector
-// of the larger angle between leg j, looked at backwards, and leg j + 1.
-double numberAngle(double legAzimuth, double nextLegAzimuth);
-// Centre of the number of a point at `point` placed in direction theta (degrees).
-MapPoint numberCentre(MapPoint point, double theta);
 
 // What one draw needs besides the sheet and its traverse result.
 struct MapRequest {
