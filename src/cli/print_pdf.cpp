@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "files/survey_files.h"
-#include "print/field_book.h"
 #include "print/page_composition.h"
 #include "print/print_layout.h"
+#include "print/print_run.h"
 #include "render/font_mapping.h"
 #include "render/qt_draw_surface.h"
 #include "survey/program_settings.h"
