@@ -121,7 +121,7 @@ void MapPanel::placePicture(double left, double top) {
 
 void MapPanel::centre() {
     SurfaceSize s = canvas_->pictureSize();
-    PicturePlacement p = ZUMEN_CENTER(frame_, s.width, s.height, hBar_->value(), vBar_->value());
+    PicturePlacement p = zumenCenter(frame_, s.width, s.height, hBar_->value(), vBar_->value());
     placePicture(p.left, p.top);
 }
 

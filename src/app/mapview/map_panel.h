@@ -33,7 +33,7 @@ public:
     void hideBars();
     // Moves the picture inside the frame (twips; negative when scrolled).
     void placePicture(double left, double top);
-    void centre();  // ZUMEN_CENTER
+    void centre();  // zumenCenter
 
     // Sets a bar's value without running the scroll command.
     void setBarValues(int horizontal, int vertical);

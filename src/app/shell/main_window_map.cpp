@@ -92,7 +92,7 @@ void MainWindow::markCurrentPoint() {
     RecordingSurface& picture = map_->canvas()->picture();
     // Each marking repaints every marker, so the previous overlay can go.
     picture.truncate(overlayStart_);
-    PointNavi(picture, ws_.working, lastLayout_, grid_->current().line);
+    pointNavi(picture, ws_.working, lastLayout_, grid_->current().line);
     map_->canvas()->update();
 }
 

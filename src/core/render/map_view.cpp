@@ -53,7 +53,7 @@ MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const Trav
     const bool closure = request.view == MapView::Closure;
     MapDrawResult out;
     out.zoom = closure ? kClosureZoom : request.zoom;
-    out.mapTooLarge = sheet.view.mapTooLarge != 0;
+    out.mapTooLarge = sheet.view.mapTooLarge;
 
     auto blankPicture = [&] {
         out.layout = blankMapLayout();
@@ -111,38 +111,7 @@ MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const Trav
     return out;
 }
 
-MapDrawResult ZumenHyouji(DrawSurface& picture, const SurveySheet& sheet,
-                          const TraverseResult& result, double zoom, int cursorLine,
-                          FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Measured, zoom, cursorLine, frame});
-}
-
-MapDrawResult syuuseizu(DrawSurface& picture, const SurveySheet& sheet,
-                        const TraverseResult& result, double zoom, int cursorLine,
-                        FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Adjusted, zoom, cursorLine, frame});
-}
-
-MapDrawResult zerokaku(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
-                       int cursorLine, FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Closure, kClosureZoom, cursorLine, frame});
-}
-
-MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
-                                  const TraverseResult& result, MapRequest request) {
-    // Ends: every retry comes with a strictly lower zoom, and at 5 % the draw raises
-    // mapTooLarge instead of asking again.
-    MapDrawResult out = drawMap(picture, sheet, result, request);
-    while (out.drawRetry && !out.mapTooLarge) {
-        request.zoom = out.zoom;
-        out = drawMap(picture, sheet, result, request);
-    }
-    out.drawRetry = false;
-    out.drawFailed = false;
-    return out;
-}
-
-void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
+void pointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
                int cursorLine) {
     markCurrentPoint(picture, sheet, readMapStyle(sheet.sys), layout, cursorLine);
 }

@@ -25,7 +25,7 @@ struct MapRequest {
 
 // Outcome of a draw. The caller copies zoom and mapTooLarge back into the working
 // sheet's view, sizes the picture and the bars from the layout, and places the
-// picture with ZUMEN_CENTER.
+// picture with zumenCenter.
 struct MapDrawResult {
     MapLayout layout;
     double zoom = 1.0;         // after the draw: 5 in the closure view, lower after a failure
@@ -39,32 +39,17 @@ struct MapDrawResult {
 // A measured or adjusted picture larger than kMaxPictureTwips is not drawn: the
 // zoom steps down as by zoomOut and drawRetry and drawFailed are set; at 5 % (where
 // zoomOut has nothing left to lower) mapTooLarge is raised instead, drawRetry stays
-// clear and the map stays blank. A sheet whose mapTooLarge is already 1 gets a
+// clear and the map stays blank. A sheet whose mapTooLarge is already set gets a
 // blank measured or adjusted picture with drawRetry and drawFailed set.
-// The adjusted and closure views mark the current point (PointNavi) before writing
+// The adjusted and closure views mark the current point (pointNavi) before writing
 // the numbers; after the measured view the caller marks it.
 MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
                       const MapRequest& request);
 
-// The three views by the program's names.
-MapDrawResult ZumenHyouji(DrawSurface& picture, const SurveySheet& sheet,
-                          const TraverseResult& result, double zoom, int cursorLine,
-                          FrameSize frame);
-MapDrawResult syuuseizu(DrawSurface& picture, const SurveySheet& sheet,
-                        const TraverseResult& result, double zoom, int cursorLine, FrameSize frame);
-MapDrawResult zerokaku(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
-                       int cursorLine, FrameSize frame);
-
-// A click on the map picture: draws again while the draw asks for a retry, each time
-// at the lowered zoom, and stops once it succeeds or the sheet's map is found too
-// large. drawRetry and drawFailed come back clear, as the click leaves them.
-MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
-                                  const TraverseResult& result, MapRequest request);
-
-// Marks the current point (PointNavi): draws every marker of the view again over the
+// Marks the current point: draws every marker of the view again over the
 // map, the start of the leg under the grid cursor red, then the origin ring (red
 // while the cursor is on line 1). Draws nothing for an empty sheet or a blank layout.
-void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
+void pointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
                int cursorLine);
 
 }  // namespace kestrova
