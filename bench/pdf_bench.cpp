@@ -9,9 +9,9 @@
 
 #include "print/page_composition.h"
 #include "print_fixture.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
+#include "qtrender/qt_draw_surface.h"
 #include "render/map_view.h"
-#include "render/qt_draw_surface.h"
 #include "render/recording_surface.h"
 #include "survey/traverse.h"
 

@@ -2,7 +2,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "settings/defaults_file.h"
 #include "settings/placement_file.h"
 #include "settings/program_folder.h"

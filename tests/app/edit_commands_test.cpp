@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "edit/increase_decrease_dialog.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "print/printer_choice.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "settings/defaults_file.h"
 #include "settings/folder_picker.h"
 #include "settings/paper_names.h"

@@ -10,7 +10,7 @@
 
 #include "entry/survey_grid.h"
 #include "mapview/map_panel.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "render/recording_surface.h"
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"

@@ -12,7 +12,7 @@
 #include "entry/survey_grid.h"
 #include "mapview/map_panel.h"
 #include "print/printer_choice.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "shell/app_context.h"
 #include "shell/fit_label.h"
 #include "shell/main_window.h"

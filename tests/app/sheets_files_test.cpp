@@ -10,7 +10,7 @@
 #include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

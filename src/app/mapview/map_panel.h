@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "render/map_canvas.h"
+#include "mapview/map_canvas.h"
 #include "render/map_layout.h"
 
 class QScrollBar;

@@ -23,8 +23,8 @@
 #include <optional>
 
 #include "print/printer_choice.h"
-#include "render/font_mapping.h"
-#include "render/qt_draw_surface.h"
+#include "qtrender/font_mapping.h"
+#include "qtrender/qt_draw_surface.h"
 #include "settings/defaults_file.h"
 #include "settings/folder_picker.h"
 #include "shell/app_context.h"
