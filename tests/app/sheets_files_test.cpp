@@ -7,10 +7,10 @@
 
 #include "files/atomic_file.h"
 #include "files/cp932.h"
-#include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
 #include "qtrender/font_mapping.h"
+#include "sheets/sheet_tabs.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/message_service.h"
-#include "shell/twips.h"
+#include "common/message_service.h"
+#include "common/twips.h"
 #include "survey/survey_sheet.h"
 
 namespace kestrova::app {

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 namespace kestrova::app {
 

@@ -13,8 +13,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/twips.h"
 #include "settings/program_folder.h"
-#include "shell/twips.h"
 #include "survey/program_settings.h"
 #include "survey/workspace.h"
 

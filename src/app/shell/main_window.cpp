@@ -17,15 +17,15 @@
 #include <iterator>
 #include <cmath>
 
+#include "common/twips.h"
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
-#include "survey/sheet_switch.h"
 #include "mapview/map_panel.h"
 #include "settings/placement_file.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/fit_label.h"
-#include "shell/twips.h"
 #include "survey/numbers.h"
+#include "survey/sheet_switch.h"
 #include "survey/traverse.h"
 
 namespace kestrova::app {

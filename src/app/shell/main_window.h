@@ -4,11 +4,11 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "common/app_context.h"
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
 #include "render/map_layout.h"
-#include "shell/app_context.h"
 
 class QAction;
 class QFrame;

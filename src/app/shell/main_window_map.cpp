@@ -8,9 +8,9 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
 #include "render/map_view.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"

@@ -7,8 +7,8 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/main_window.h"
 #include "survey/map_style.h"
 #include "survey/numbers.h"

@@ -1,8 +1,8 @@
-#include "files/sheet_tabs.h"
+#include "sheets/sheet_tabs.h"
 
 #include <QToolButton>
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 namespace kestrova::app {
 
