@@ -185,7 +185,7 @@ private slots:
 
     void formatCommandOpensTheDialogModally() {
         Fixture f;
-        QAction* option = f.window->action("IDM_OPTION");
+        QAction* option = f.window->action(Command::Format);
         QVERIFY(option->isEnabled());
         QString seen;
         QTimer::singleShot(0, [&] {

@@ -63,11 +63,11 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 
     // Start-up: the manual button only when there is a manual.
     bool hasManual = QFile::exists(QString::fromStdString(ctx_.programFolder) + "manual.pdf");
-    action("IDM_manual")->setVisible(hasManual);
-    if (toolButtons_.contains("manual")) toolButtons_["manual"]->setVisible(hasManual);
+    action(Command::Manual)->setVisible(hasManual);
+    if (QAction* button = toolButtons_[indexOf(Command::Manual)]) button->setVisible(hasManual);
 
     // Paste becomes possible only after a copy.
-    action("IDM_harituke")->setEnabled(false);
+    action(Command::PasteRows)->setEnabled(false);
 
     ws_.closureZoom = 1.0;
     slider_->setValue(100);

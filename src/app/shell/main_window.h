@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
-#include <QPointer>
+#include <array>
 
 #include "common/app_context.h"
+#include "shell/command_table.h"
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
@@ -53,7 +53,7 @@ public:
     SurveyGrid* grid() const { return grid_; }
     QLineEdit* entryBox() const;
     MapPanel* mapPanel() const { return map_; }
-    QAction* action(const QString& menuName) const { return actions_.value(menuName); }
+    QAction* action(Command command) const { return actions_[indexOf(command)]; }
     QSlider* zoomSlider() const { return slider_; }
     QLabel* zoomLabel() const { return zoomLabel_; }
     QRadioButton* viewOption(int viewMode) const;
@@ -166,8 +166,8 @@ private:
     QLabel* resultUnits_[3] = {};
     QMenu* editMenu_ = nullptr;
     SheetTabs* tabs_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QAction*> toolButtons_;
+    std::array<QAction*, kCommandCount> actions_{};       // the menu items
+    std::array<QAction*, kCommandCount> toolButtons_{};  // null where there is no button
 
     QString commandLine_;
     QString lastDialogName_;
