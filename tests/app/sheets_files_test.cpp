@@ -73,12 +73,12 @@ private slots:
         typeSquare(f);
         f.window->zoomSlider()->setValue(150);
         emit f.window->zoomSlider()->sliderReleased();
-        f.window->viewOption(3)->click();
+        f.window->viewOption(MapView::Closure)->click();
         f.window->onTabClicked(1);
         f.window->onTabClicked(0);
-        QVERIFY(f.window->viewOption(3)->isChecked());
+        QVERIFY(f.window->viewOption(MapView::Closure)->isChecked());
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
-        f.window->viewOption(1)->click();
+        f.window->viewOption(MapView::Measured)->click();
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("150%"));
     }
 

@@ -61,8 +61,8 @@ void MainWindow::connectEditCommands() {
     connect(action(Command::BackSight), &QAction::triggered, this, &MainWindow::backSightRows);
     connect(action(Command::IncreaseDecrease), &QAction::triggered, this,
             &MainWindow::increaseDecrease);
-    text1_->installEventFilter(new MenuShortcutsFirst(
-        {action(Command::CopyRows), action(Command::PasteRows)}, text1_));
+    entryBox_->installEventFilter(new MenuShortcutsFirst(
+        {action(Command::CopyRows), action(Command::PasteRows)}, entryBox_));
 }
 
 // The grid's cursor cell and the other end of its selection, as the commands read them.
@@ -95,7 +95,7 @@ void MainWindow::applyEditOutcome(const EditOutcome& outcome) {
     const GridSelection& sel = outcome.selection;
     grid_->setCurrent(sel.cursor, false);
     grid_->selectRange(sel.cursor.line, sel.cursor.col, sel.end.line, sel.end.col);
-    if (outcome.editText) text1_->setText(QString::fromStdString(*outcome.editText));
+    if (outcome.editText) entryBox_->setText(QString::fromStdString(*outcome.editText));
     grid_->keepCurrentVisible();
 }
 
@@ -113,8 +113,8 @@ void MainWindow::finishEditCommand(Redraw redraw) {
             redrawOnFocus_ = true;
             break;
     }
-    text1_->setFocus();
-    text1_->selectAll();
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
 void MainWindow::copyRows() {
@@ -122,8 +122,8 @@ void MainWindow::copyRows() {
     action(Command::PasteRows)->setEnabled(true);
     if (QAction* button = toolButtons_[indexOf(Command::PasteRows)])
         button->setIcon(commandIcon(commandInfo(Command::PasteRows).glyph));
-    text1_->setFocus();
-    text1_->selectAll();
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
 void MainWindow::pasteRows() {
@@ -197,7 +197,7 @@ void MainWindow::increaseDecrease() {
     if (dialog.exec() != QDialog::Accepted) return;
     // The entry box's focus redraws the map; when the focus never left it (or comes
     // back only later) the redraw is made here, once.
-    text1_->setFocus();
+    entryBox_->setFocus();
     if (redrawOnFocus_) onEntryFocused();
 }
 

@@ -130,7 +130,7 @@ void MainWindow::openFormatDialog() {
     FormatDialog dialog(ctx_, this);
     QApplication::restoreOverrideCursor();
     if (dialog.exec() == QDialog::Accepted) redrawOnFocus_ = true;
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 }  // namespace kestrova::app
