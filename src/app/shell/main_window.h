@@ -64,6 +64,8 @@ public:
     // Sheets and files.
     void onTabClicked(int sheet);
     void switchSheet(int sheet, bool full);
+    // The save-only copy (sykhikae): the working sheet, with the zoom, scroll and grid
+    // place its controls show, into its stored sheet.
     void saveOnlyCopy();
     void saveOnlyCopy(int sheet);
     void newSheet();
