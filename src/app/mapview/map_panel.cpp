@@ -48,10 +48,12 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
 
 void MapPanel::layoutFrame(double P, double Q) {
     frame_ = {P, Q};
-    placeTwips(horizontalBar_, 0, Q - 280,
-               horizontalBar_->isVisible() ? toTwipsX(this, horizontalBar_->width()) : P - 285, 255);
-    placeTwips(verticalBar_, P - 285, 0, 255,
-               verticalBar_->isVisible() ? toTwipsY(this, verticalBar_->height()) : Q - 255);
+    const double barWidth =
+        horizontalBar_->isVisible() ? toTwipsX(this, horizontalBar_->width()) : P - 285;
+    placeTwips(horizontalBar_, 0, Q - 280, barWidth, 255);
+    const double barHeight =
+        verticalBar_->isVisible() ? toTwipsY(this, verticalBar_->height()) : Q - 255;
+    placeTwips(verticalBar_, P - 285, 0, 255, barHeight);
     placeTwips(cornerBox_, P - 270, Q - 270, 255, 255);
     horizontalBar_->raise();
     verticalBar_->raise();

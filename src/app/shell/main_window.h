@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "common/app_context.h"
-#include "shell/command_table.h"
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
 #include "render/map_layout.h"
+#include "shell/command_table.h"
 
 class QAction;
 class QFrame;
