@@ -85,6 +85,26 @@ TEST(PointMarkers, CurrentPointIsRedAndTheStateChangesOnlyWhereTheColourDoes) {
     EXPECT_EQ(countOf(s, DrawOp(draw_op::Pen{}).index()), 1u);
 }
 
+// A page sets the whole state for the markers and again for the ring, also when no
+// marker is drawn.
+TEST(PointMarkers, PerGroupSetsColourPenAndFillForMarkersAndRing) {
+    PointMarkers m = lineMarkers();
+    m.filled = true;
+    m.penWidth = 3;
+    m.state = MarkerState::PerGroup;
+    RecordingSurface s;
+    drawPointMarkers(s, kPoints, m);
+    EXPECT_EQ(s.dump(),
+              "colour &H00123456\npen 0 3\nfill solid &H00123456\ncircle 100.0 100.0 50.0\n"
+              "colour &H00123456\npen 0 3\nfill transparent &H00123456\n"
+              "circle 100.0 100.0 100.0\n");
+
+    m.originRing = false;
+    RecordingSurface none;
+    drawPointMarkers(none, {{5, 5}, {5, 5}}, m);
+    EXPECT_EQ(none.dump(), "colour &H00123456\npen 0 3\nfill solid &H00123456\n");
+}
+
 TEST(PointMarkers, NoRadiusDrawsNothingAndTheRingIsNeverFilled) {
     PointMarkers none = lineMarkers();
     none.radius = 0;

@@ -101,6 +101,7 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Print
     // On paper a measured map rings its start only for Sheet1.
     markers.originRing = !printer_ || !measured || index == 0;
     markers.ringColour = colour;
+    markers.state = MarkerState::PerGroup;
 
     const FontStyleFlags flags = fontStyleFromName(style.fontStyle);
     PointNumbers numbers;

@@ -9,25 +9,40 @@ namespace kestrova {
 namespace {
 
 // Sets colour and fill together, and only when they change, so that a run of
-// markers in the line colour costs one state change.
+// markers in the line colour costs one state change. Per group, it first sets
+// colour, pen and fill for the group whether or not the group draws anything.
 class MarkerPainter {
   public:
-    MarkerPainter(DrawSurface& surface, int penWidth) : s_(surface) {
-        s_.setPen(PenStyle::Solid, penWidth);
+    MarkerPainter(DrawSurface& surface, int penWidth, MarkerState state)
+        : s_(surface), penWidth_(penWidth), perGroup_(state == MarkerState::PerGroup) {
+        if (!perGroup_) s_.setPen(PenStyle::Solid, penWidth_);
+    }
+    // The markers, then the ring: a group of circles in one colour.
+    void beginGroup(Colour colour, bool filled) {
+        if (!perGroup_) return;
+        s_.setForeColour(colour);
+        s_.setPen(PenStyle::Solid, penWidth_);
+        setFill(colour, filled);
     }
     void circle(double x, double y, double radius, Colour colour, bool filled) {
         if (!set_ || colour_ != colour || filled_ != filled) {
             s_.setForeColour(colour);
-            s_.setFill(filled ? FillStyle::Solid : FillStyle::Transparent, colour);
-            set_ = true;
-            colour_ = colour;
-            filled_ = filled;
+            setFill(colour, filled);
         }
         s_.circle(x, y, radius);
     }
 
   private:
+    void setFill(Colour colour, bool filled) {
+        s_.setFill(filled ? FillStyle::Solid : FillStyle::Transparent, colour);
+        set_ = true;
+        colour_ = colour;
+        filled_ = filled;
+    }
+
     DrawSurface& s_;
+    int penWidth_;
+    bool perGroup_;
     bool set_ = false;
     Colour colour_ = 0;
     bool filled_ = false;
@@ -78,7 +93,8 @@ MapPoint numberCentre(MapPoint point, double theta) {
 void drawPointMarkers(DrawSurface& surface, const std::vector<MapPoint>& points,
                       const PointMarkers& m, const SurfaceTransform& t) {
     if (m.radius <= 0.0 || points.empty()) return;
-    MarkerPainter painter(surface, m.penWidth);
+    MarkerPainter painter(surface, m.penWidth, m.state);
+    painter.beginGroup(m.colour, m.filled);
     const std::size_t n = points.size() - 1;
     for (std::size_t k = 0; k < n; ++k) {
         if (points[k] == points[k + 1] && !(m.keepStart && k == 0)) continue;
@@ -86,9 +102,10 @@ void drawPointMarkers(DrawSurface& surface, const std::vector<MapPoint>& points,
         painter.circle(t.x(points[k].x), t.y(points[k].y), t.length(m.radius),
                        current ? kCurrentPointColour : m.colour, m.filled);
     }
-    if (m.originRing)
-        painter.circle(t.x(points[0].x), t.y(points[0].y), t.length(m.radius + kOriginRingExtra),
-                       m.ringColour, false);
+    if (!m.originRing) return;
+    painter.beginGroup(m.ringColour, false);
+    painter.circle(t.x(points[0].x), t.y(points[0].y), t.length(m.radius + kOriginRingExtra),
+                   m.ringColour, false);
 }
 
 void drawPointNumbers(DrawSurface& surface, const SurveySheet& sheet,

@@ -44,6 +44,11 @@ struct SurfaceTransform {
     double length(double mapLength) const { return mapLength / divisor; }
 };
 
+// How markers set the surface's state. A screen picture is a display list that every
+// paint replays, so it sets colour and fill only where a marker changes them; a page
+// sets colour, pen and fill afresh for the markers and again for the ring.
+enum class MarkerState { WhereChanged, PerGroup };
+
 // How the points of one map are marked.
 struct PointMarkers {
     double radius = 0.0;    // map twips; 0 draws neither markers nor the ring
@@ -54,11 +59,12 @@ struct PointMarkers {
     bool keepStart = false;  // point 0 is marked even when point 1 lies on it
     bool originRing = false;
     Colour ringColour = 0;
+    MarkerState state = MarkerState::WhereChanged;
 };
 
 // Markers of points 0 .. n - 1 of `points` (0 .. n), then the ring around point 0.
 // A point lying exactly on the next one is left out (the open last line repeats the
-// last point). Colour and fill are set only where they change.
+// last point).
 void drawPointMarkers(DrawSurface& surface, const std::vector<MapPoint>& points,
                       const PointMarkers& markers, const SurfaceTransform& transform = {});
 
