@@ -9,9 +9,9 @@
 
 #include "print/page_composition.h"
 #include "print_fixture.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
+#include "qtrender/qt_draw_surface.h"
 #include "render/map_view.h"
-#include "render/qt_draw_surface.h"
 #include "render/recording_surface.h"
 #include "survey/traverse.h"
 
@@ -60,7 +60,7 @@ void BM_PaintMapFrame500(benchmark::State& state) {
     request.view = MapView::Adjusted;
     request.cursorLine = 250;
     auto drawn = drawMap(picture, sheet, *result, request);
-    PointNavi(picture, sheet, drawn.layout, 250);
+    pointNavi(picture, sheet, drawn.layout, 250);
     QImage frame(600, 575, QImage::Format_RGB32);
     frame.setDotsPerMeterX(3780);  // 96 dpi
     frame.setDotsPerMeterY(3780);

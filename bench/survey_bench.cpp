@@ -83,7 +83,7 @@ void BM_KeystrokeRecomputeAndDraw500(benchmark::State& state) {
         request.view = kestrova::MapView::Adjusted;
         request.cursorLine = 250;
         auto drawn = kestrova::drawMap(picture, sheet, *r, request);
-        kestrova::PointNavi(picture, sheet, drawn.layout, 250);
+        kestrova::pointNavi(picture, sheet, drawn.layout, 250);
         benchmark::DoNotOptimize(picture.ops().size());
     }
 }

@@ -2,13 +2,13 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "render/font_mapping.h"
+#include "common/app_context.h"
+#include "common/message_service.h"
+#include "qtrender/font_mapping.h"
 #include "settings/defaults_file.h"
 #include "settings/placement_file.h"
 #include "settings/program_folder.h"
-#include "shell/app_context.h"
 #include "shell/main_window.h"
-#include "shell/message_service.h"
 #include "shell/qt_translation.h"
 
 int main(int argc, char** argv) {

@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "files/survey_files.h"
-#include "print/field_book.h"
 #include "print/page_composition.h"
 #include "print/print_layout.h"
-#include "render/font_mapping.h"
-#include "render/qt_draw_surface.h"
-#include "survey/program_settings.h"
+#include "print/print_run.h"
+#include "qtrender/font_mapping.h"
+#include "qtrender/qt_draw_surface.h"
 #include "settings/program_folder.h"
+#include "survey/program_settings.h"
 #include "survey/sheet_switch.h"
 #include "template/template_file.h"
 #include "workspace/workspace_commands.h"

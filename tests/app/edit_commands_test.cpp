@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "edit/increase_decrease_dialog.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -25,9 +25,9 @@ void setReleaseNotice(Fixture& f, bool on) {
     for (SurveySheet& s : f.ws().stored) s.sys.setNumber(10, on ? 1 : 0);
 }
 
-void trigger(Fixture& f, const char* menuName) {
-    QAction* a = f.window->action(QString::fromLatin1(menuName));
-    QVERIFY2(a && a->isEnabled(), menuName);
+void trigger(Fixture& f, Command command) {
+    QAction* a = f.window->action(command);
+    QVERIFY2(a && a->isEnabled(), qPrintable(commandInfo(command).menuName));
     a->trigger();
 }
 
@@ -61,7 +61,7 @@ void withIncreaseDecrease(Fixture& f, const std::function<void(IncreaseDecreaseD
         drive(dialog);
         if (dialog->isVisible()) dialog->reject();
     });
-    f.window->action("IDM_ZOUGEN")->trigger();
+    f.window->action(Command::IncreaseDecrease)->trigger();
     QVERIFY(reached);
 }
 
@@ -81,10 +81,11 @@ class EditCommandsTest : public QObject {
 
     void editCommandsAreOfferedAndPasteWaitsForACopy() {
         Fixture f;
-        for (const char* name : {"IDM_HOUSYA", "IDM_zenshin", "IDM_GYAKUSI", "IDM_ZOUGEN",
-                                 "IDM_copy", "IDM_SONYU", "IDM_SAKUJYO"})
-            QVERIFY2(f.window->action(name)->isEnabled(), name);
-        QVERIFY(!f.window->action("IDM_harituke")->isEnabled());
+        for (Command c : {Command::ToggleRadial, Command::ConvertToTraverse, Command::BackSight,
+                          Command::IncreaseDecrease, Command::CopyRows, Command::InsertRows,
+                          Command::DeleteRows})
+            QVERIFY2(f.window->action(c)->isEnabled(), qPrintable(commandInfo(c).menuName));
+        QVERIFY(!f.window->action(Command::PasteRows)->isEnabled());
         auto* pasteButton = f.window->findChild<QAction*>(QStringLiteral("tb_harituke"));
         QVERIFY(pasteButton);
         QVERIFY(!pasteButton->isEnabled());
@@ -98,7 +99,7 @@ class EditCommandsTest : public QObject {
         f.grid()->setCurrent({3, kColVertical});
         // Ctrl+C in the entry box copies lines, not the box's text.
         QTest::keyClick(f.box(), Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(f.window->action("IDM_harituke")->isEnabled());
+        QVERIFY(f.window->action(Command::PasteRows)->isEnabled());
         QVERIFY(f.window->findChild<QAction*>(QStringLiteral("tb_harituke"))->isEnabled());
         QCOMPARE(f.ws().working.rowCount, 4);  // copying changes nothing
 
@@ -120,7 +121,7 @@ class EditCommandsTest : public QObject {
         QCOMPARE(f.ws().working.rowCount, 3);
 
         f.messages.clear();
-        f.window->action("IDM_harituke")->trigger();
+        f.window->action(Command::PasteRows)->trigger();
         QCOMPARE(f.ws().working.rowCount, 4);
         QCOMPARE(f.grid()->lineCount(), 5);
         QCOMPARE(cell(f, 1, kColAzimuth), QStringLiteral("100.0"));
@@ -142,12 +143,12 @@ class EditCommandsTest : public QObject {
         Fixture f;
         setReleaseNotice(f, false);
         // Only the open line: nothing happens.
-        trigger(f, "IDM_SAKUJYO");
+        trigger(f, Command::DeleteRows);
         QCOMPARE(f.grid()->lineCount(), 2);
 
         f.typeLegs({"10", "0", "11", "20", "0", "22", "30", "0", "33"});
         QCOMPARE(f.grid()->current(), (GridCell{4, kColAzimuth}));
-        trigger(f, "IDM_SAKUJYO");
+        trigger(f, Command::DeleteRows);
         QVERIFY(f.messages.shown().empty());
         QCOMPARE(f.ws().working.rowCount, 3);
         QCOMPARE(f.grid()->lineCount(), 4);
@@ -161,7 +162,7 @@ class EditCommandsTest : public QObject {
         // Down to the one data line above the open line, then nothing is left.
         f.grid()->setCurrent({1, kColSlope});
         f.grid()->selectRange(1, kColSlope, 2, kColSlope);
-        trigger(f, "IDM_SAKUJYO");
+        trigger(f, Command::DeleteRows);
         QCOMPARE(f.grid()->lineCount(), 2);
         QCOMPARE(f.ws().working.rowCount, 1);
         QCOMPARE(cell(f, 1, kColSlope), QStringLiteral("0.00"));
@@ -185,7 +186,7 @@ class EditCommandsTest : public QObject {
         for (int i = 1; i <= 9; ++i) f.ws().working.rows[static_cast<std::size_t>(i)].azimuth = i;
         f.grid()->setCurrent({cursor, kColAzimuth});
         f.grid()->selectRange(cursor, kColAzimuth, end, kColSlope);
-        trigger(f, "IDM_SAKUJYO");
+        trigger(f, Command::DeleteRows);
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("行の削除"));
         QCOMPARE(f.ws().working.rowCount, 7);
         QCOMPARE(cell(f, 5, kColAzimuth), QStringLiteral("8.0"));
@@ -199,7 +200,7 @@ class EditCommandsTest : public QObject {
         for (int i = 1; i <= 7; ++i) f.ws().working.rows[static_cast<std::size_t>(i)].azimuth = i;
         f.grid()->setCurrent({6, kColSlope});
         f.grid()->selectRange(6, kColSlope, 4, kColAzimuth);
-        trigger(f, "IDM_SONYU");
+        trigger(f, Command::InsertRows);
         QCOMPARE(f.ws().working.rowCount, 11);
         QCOMPARE(cell(f, 4, kColAzimuth), QStringLiteral("0.0"));
         QCOMPARE(cell(f, 6, kColSlope), QStringLiteral("0.00"));
@@ -218,7 +219,7 @@ class EditCommandsTest : public QObject {
         f.messages.clear();
 
         f.grid()->setCurrent({3, kColVertical});
-        trigger(f, "IDM_HOUSYA");
+        trigger(f, Command::ToggleRadial);
         QCOMPARE(labels(f, 3), QStringLiteral("1-3"));
         QCOMPARE(f.grid()->labelColour(3), kRed);
         QCOMPARE(f.grid()->labelColour(2), kBlack);
@@ -232,7 +233,7 @@ class EditCommandsTest : public QObject {
         QCOMPARE(f.grid()->labelColour(4), kRed);
 
         f.grid()->setCurrent({3, kColAzimuth});
-        trigger(f, "IDM_HOUSYA");
+        trigger(f, Command::ToggleRadial);
         QCOMPARE(labels(f, 3), QStringLiteral("2-3"));
         QCOMPARE(f.grid()->labelColour(3), kBlack);
         QCOMPARE(labels(f, 4), QStringLiteral("1-4"));
@@ -241,7 +242,7 @@ class EditCommandsTest : public QObject {
         // Line 1 and the open line are left alone.
         for (int line : {1, 5}) {
             f.grid()->setCurrent({line, kColAzimuth});
-            trigger(f, "IDM_HOUSYA");
+            trigger(f, Command::ToggleRadial);
             QCOMPARE(f.grid()->labelColour(line), kBlack);
         }
         QCOMPARE(labels(f, 5), QStringLiteral("4-5"));
@@ -252,7 +253,7 @@ class EditCommandsTest : public QObject {
         // Back-sight releases every radial shot.
         setReleaseNotice(f, false);
         f.grid()->setCurrent({2, kColAzimuth});
-        trigger(f, "IDM_GYAKUSI");
+        trigger(f, Command::BackSight);
         QCOMPARE(cell(f, 2, kColAzimuth), QStringLiteral("270.0"));
         for (int line = 1; line <= 5; ++line) QCOMPARE(f.grid()->labelColour(line), kBlack);
     }
@@ -356,12 +357,12 @@ class EditCommandsTest : public QObject {
         // Leg 2, shot from point 0, lands on point 1 but 17 m higher: a climb over no distance.
         f.typeLegs({"0", "0", "10", "0", "60", "20", "90", "0", "10"});
         f.grid()->setCurrent({2, kColAzimuth});
-        trigger(f, "IDM_HOUSYA");
+        trigger(f, Command::ToggleRadial);
         QCOMPARE(labels(f, 2), QStringLiteral("0-2"));
 
         f.messages.clear();
         f.messages.answerNext(MessageAnswer::No);
-        trigger(f, "IDM_zenshin");
+        trigger(f, Command::ConvertToTraverse);
         QCOMPARE(f.messages.shown()[0].text,
                  QStringLiteral(
                      "放射法による測量の箇所は全て前進法に変換されます。\n\nよろしいですか？"));
@@ -369,7 +370,7 @@ class EditCommandsTest : public QObject {
         QCOMPARE(f.grid()->labelColour(2), kRed);
 
         f.messages.answerNext(MessageAnswer::Yes);
-        trigger(f, "IDM_zenshin");
+        trigger(f, Command::ConvertToTraverse);
         QVERIFY(sheetIsSound(f.ws().working));
         QVERIFY(sheetIsSound(f.ws().stored[0]));
         QCOMPARE(f.ws().working.rowCount, 4);

@@ -17,17 +17,19 @@
 #include <QtTest>
 #include <memory>
 
-#include "print/printer_choice.h"
-#include "render/font_mapping.h"
+#include "common/app_context.h"
+#include "common/printer_choice.h"
+#include "print/paper_names.h"
+#include "qtrender/font_mapping.h"
 #include "settings/defaults_file.h"
 #include "settings/folder_picker.h"
-#include "settings/paper_names.h"
-#include "shell/app_context.h"
 #include "support/pdf_svg.h"
+#include "support/scripted_services.h"
 #include "survey/sys_table.h"
 
 using namespace kestrova;
 using namespace kestrova::app;
+using namespace kestrova::app::testing;
 
 namespace {
 
@@ -415,7 +417,7 @@ private slots:
         f.find<QPushButton>("printerSettingsButton")->click();
         QVERIFY(opened);
         QCOMPARE(f.find<QLabel>("paperLabel")->text(), QStringLiteral("A4 (210 x 297 mm)"));
-        QCOMPARE(f.context.printers.paperCode(), 9);
+        QCOMPARE(windowsPaperCode(f.context.printers.pageLayout().pageSize()), 9);
     }
 
     void paperNames_data() {

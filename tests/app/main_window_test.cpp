@@ -10,7 +10,7 @@
 
 #include "entry/survey_grid.h"
 #include "mapview/map_panel.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 #include "render/recording_surface.h"
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"
@@ -145,11 +145,11 @@ private slots:
         for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "99"})
             f.type(v);
         f.messages.answerNext(MessageAnswer::Ok);
-        f.window->viewOption(3)->click();
+        f.window->viewOption(MapView::Closure)->click();
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
         QCOMPARE(f.window->zoomSlider()->value(), 500);
         QVERIFY(!f.window->zoomSlider()->isEnabled());
-        f.window->viewOption(1)->click();
+        f.window->viewOption(MapView::Measured)->click();
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("100%"));
     }
 
@@ -185,7 +185,7 @@ private slots:
 
     void formatCommandOpensTheDialogModally() {
         Fixture f;
-        QAction* option = f.window->action("IDM_OPTION");
+        QAction* option = f.window->action(Command::Format);
         QVERIFY(option->isEnabled());
         QString seen;
         QTimer::singleShot(0, [&] {

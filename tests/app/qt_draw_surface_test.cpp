@@ -1,4 +1,4 @@
-#include "render/qt_draw_surface.h"
+#include "qtrender/qt_draw_surface.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -13,12 +13,13 @@
 #include <QtTest>
 #include <variant>
 
-#include "render/font_mapping.h"
-#include "render/map_canvas.h"
+#include "mapview/map_canvas.h"
+#include "qtrender/font_mapping.h"
 #include "render/recording_surface.h"
 #include "support/pdf_svg.h"
 
 using namespace kestrova;
+using kestrova::app::MapCanvas;
 
 namespace {
 
@@ -391,7 +392,8 @@ private slots:
                 map.circle(i * 2000 + 1000, j * 2000 + 1000, 20);
             }
         MapCanvas canvas;
-        canvas.setPicture(map);
+        canvas.picture() = map;
+        canvas.pictureChanged();
         // 100 x 100 px (1500 twips) exposed around (300000, 300000).
         const QPoint at = canvas.toPixels(QPointF(300000, 300000)).toPoint();
         RecordingSurface drawn;
@@ -413,7 +415,8 @@ private slots:
         map.line(2998500, 1500, 2999850, 1500);
         map.setFill(FillStyle::Solid, kBlue);
         map.circle(150, 150, 60);
-        canvas->setPicture(std::move(map));
+        canvas->picture() = std::move(map);
+        canvas->pictureChanged();
         QCOMPARE(canvas->size(), QSize(200000, 2000));
         QVERIFY(canvas->testAttribute(Qt::WA_OpaquePaintEvent));
 

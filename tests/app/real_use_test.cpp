@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/app_context.h"
+#include "common/printer_choice.h"
 #include "entry/survey_grid.h"
 #include "mapview/map_panel.h"
-#include "print/printer_choice.h"
-#include "render/font_mapping.h"
-#include "shell/app_context.h"
+#include "qtrender/font_mapping.h"
 #include "shell/fit_label.h"
 #include "shell/main_window.h"
 #include "shell/qt_translation.h"

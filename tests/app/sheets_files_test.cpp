@@ -7,10 +7,10 @@
 
 #include "files/atomic_file.h"
 #include "files/cp932.h"
-#include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
+#include "sheets/sheet_tabs.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -73,12 +73,12 @@ private slots:
         typeSquare(f);
         f.window->zoomSlider()->setValue(150);
         emit f.window->zoomSlider()->sliderReleased();
-        f.window->viewOption(3)->click();
+        f.window->viewOption(MapView::Closure)->click();
         f.window->onTabClicked(1);
         f.window->onTabClicked(0);
-        QVERIFY(f.window->viewOption(3)->isChecked());
+        QVERIFY(f.window->viewOption(MapView::Closure)->isChecked());
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
-        f.window->viewOption(1)->click();
+        f.window->viewOption(MapView::Measured)->click();
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("150%"));
     }
 

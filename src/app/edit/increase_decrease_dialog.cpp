@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/message_service.h"
-#include "shell/twips.h"
+#include "common/message_service.h"
+#include "common/twips.h"
 #include "survey/survey_sheet.h"
 
 namespace kestrova::app {
@@ -71,62 +71,64 @@ IncreaseDecreaseDialog::IncreaseDecreaseDialog(IncreaseDecreaseAmounts& remember
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    auto* frame = new QGroupBox(QStringLiteral("増減値"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto* grid = new QGridLayout(frame);
+    auto* amountsGroup = new QGroupBox(QStringLiteral("増減値"), this);
+    amountsGroup->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(amountsGroup);
     grid->setVerticalSpacing(3);
     const char* captions[3] = {"方位角(&H):", "高低角(&K):", "斜距離(&S):"};
     const AmountField fields[3] = {AmountField::Azimuth, AmountField::VerticalAngle,
                                    AmountField::SlopeDistance};
     for (int i = 0; i < 3; ++i) {
-        auto* box = new AmountBox(fields[i], frame);
+        auto* box = new AmountBox(fields[i], amountsGroup);
         box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         box->setFixedWidth(toPixelsX(this, 1335));
-        auto* label = new QLabel(QString::fromUtf8(captions[i]), frame);
+        auto* label = new QLabel(QString::fromUtf8(captions[i]), amountsGroup);
         label->setBuddy(box);
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
-        boxes_[i] = box;
+        amountBoxes_[i] = box;
         connect(box, &AmountBox::entered, this, &IncreaseDecreaseDialog::onEntered);
         connect(box, &AmountBox::left, this, &IncreaseDecreaseDialog::onLeft);
     }
 
-    execute_ = new QPushButton(QStringLiteral("実行"), this);
-    execute_->setObjectName(QStringLiteral("Command1"));
-    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel_->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton* b : {execute_, cancel_}) {
+    executeButton_ = new QPushButton(QStringLiteral("実行"), this);
+    executeButton_->setObjectName(QStringLiteral("Command1"));
+    cancelButton_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    for (QPushButton* b : {executeButton_, cancelButton_}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(execute_, &QPushButton::clicked, this, &IncreaseDecreaseDialog::execute);
-    connect(cancel_, &QPushButton::clicked, this, &IncreaseDecreaseDialog::reject);
+    connect(executeButton_, &QPushButton::clicked, this, &IncreaseDecreaseDialog::execute);
+    connect(cancelButton_, &QPushButton::clicked, this, &IncreaseDecreaseDialog::reject);
 
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(toPixelsY(this, 90));
-    buttons->addWidget(execute_);
-    buttons->addWidget(cancel_);
+    buttons->addWidget(executeButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(toPixelsX(this, 120), toPixelsY(this, 60), toPixelsX(this, 120),
                                toPixelsY(this, 90));
-    layout->addWidget(frame);
+    layout->addWidget(amountsGroup);
     layout->addLayout(buttons);
 
     // The remembered amounts are shown, then held at 0 until a box is checked.
     const std::array<std::string, 3> texts = openAmountTexts(remembered_);
-    for (std::size_t i = 0; i < 3; ++i) boxes_[i]->setText(QString::fromStdString(texts[i]));
+    for (std::size_t i = 0; i < 3; ++i) amountBoxes_[i]->setText(QString::fromStdString(texts[i]));
 
     const QSize hint = sizeHint();
     setFixedSize(std::max(toPixelsX(this, kDesignWidth - kFrameWidth), hint.width()),
                  std::max(toPixelsY(this, kDesignHeight - kFrameHeight), hint.height()));
 }
 
-AmountBox* IncreaseDecreaseDialog::box(AmountField field) const { return boxes_[indexOf(field)]; }
+AmountBox* IncreaseDecreaseDialog::box(AmountField field) const {
+    return amountBoxes_[indexOf(field)];
+}
 
 void IncreaseDecreaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    selectBox(boxes_[0]);
+    selectBox(amountBoxes_[0]);
 }
 
 void IncreaseDecreaseDialog::done(int result) {
@@ -162,20 +164,21 @@ void IncreaseDecreaseDialog::onLeft(AmountBox* box) {
 
 void IncreaseDecreaseDialog::execute() {
     // A box still being typed in is checked first, as leaving it would.
-    for (AmountBox* b : boxes_) {
+    for (AmountBox* b : amountBoxes_) {
         if (b->hasFocus() && !check(b)) {
             selectBox(b);
             return;
         }
     }
     const IncreaseDecreaseAmounts amounts =
-        amountsFromTexts(boxes_[0]->text().toStdString(), boxes_[1]->text().toStdString(),
-                         boxes_[2]->text().toStdString());
+        amountsFromTexts(amountBoxes_[0]->text().toStdString(),
+                         amountBoxes_[1]->text().toStdString(),
+                         amountBoxes_[2]->text().toStdString());
     remembered_ = amounts;
     if (const auto prompt = increaseDecreasePrompt(sheet_, selection_, amounts)) {
         messages_.tell(this, QString::fromStdString(prompt->text),
                        QString::fromStdString(prompt->caption), MessageIcon::Warning);
-        selectBox(boxes_[0]);
+        selectBox(amountBoxes_[0]);
         return;
     }
     if (const auto outcome = applyIncreaseDecrease(sheet_, selection_, amounts);

@@ -52,8 +52,8 @@ class IncreaseDecreaseDialog : public QDialog {
                            QWidget* parent = nullptr);
 
     AmountBox* box(AmountField field) const;
-    QPushButton* executeButton() const { return execute_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* executeButton() const { return executeButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     void execute();
 
@@ -74,9 +74,9 @@ class IncreaseDecreaseDialog : public QDialog {
     GridSelection selection_;
     MessageService& messages_;
     Applied applied_;
-    AmountBox* boxes_[3] = {};
-    QPushButton* execute_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    AmountBox* amountBoxes_[3] = {};
+    QPushButton* executeButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     bool closing_ = false;
 };
 

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 namespace kestrova::app {
 

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 namespace kestrova::app {
 
@@ -23,13 +23,13 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
     viewport_->setObjectName(QStringLiteral("mapViewport"));
     canvas_ = new MapCanvas(viewport_);
     canvas_->setObjectName(QStringLiteral("Picture2"));
-    hBar_ = new QScrollBar(Qt::Horizontal, this);
-    hBar_->setObjectName(QStringLiteral("HScroll1"));
-    vBar_ = new QScrollBar(Qt::Vertical, this);
-    vBar_->setObjectName(QStringLiteral("VScroll1"));
-    corner_ = new QToolButton(this);
-    corner_->setObjectName(QStringLiteral("Command55"));
-    for (QScrollBar* b : {hBar_, vBar_}) {
+    horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
+    horizontalBar_->setObjectName(QStringLiteral("HScroll1"));
+    verticalBar_ = new QScrollBar(Qt::Vertical, this);
+    verticalBar_->setObjectName(QStringLiteral("VScroll1"));
+    cornerBox_ = new QToolButton(this);
+    cornerBox_->setObjectName(QStringLiteral("Command55"));
+    for (QScrollBar* b : {horizontalBar_, verticalBar_}) {
         b->setSingleStep(1);
         b->setPageStep(1);
         b->hide();
@@ -37,8 +37,8 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
             if (!settingBars_) emit scrolled();
         });
     }
-    corner_->hide();
-    connect(corner_, &QToolButton::clicked, this, &MapPanel::cornerClicked);
+    cornerBox_->hide();
+    connect(cornerBox_, &QToolButton::clicked, this, &MapPanel::cornerClicked);
     connect(canvas_, &MapCanvas::mousePressed, this,
             [this](double, double, Qt::MouseButton button, Qt::KeyboardModifiers) {
                 emit pictureClicked(button);
@@ -48,20 +48,22 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
 
 void MapPanel::layoutFrame(double P, double Q) {
     frame_ = {P, Q};
-    placeTwips(hBar_, 0, Q - 280, hBar_->isVisible() ? toTwipsX(this, hBar_->width()) : P - 285,
-               255);
-    placeTwips(vBar_, P - 285, 0, 255,
-               vBar_->isVisible() ? toTwipsY(this, vBar_->height()) : Q - 255);
-    placeTwips(corner_, P - 270, Q - 270, 255, 255);
-    hBar_->raise();
-    vBar_->raise();
-    corner_->raise();
+    const double barWidth =
+        horizontalBar_->isVisible() ? toTwipsX(this, horizontalBar_->width()) : P - 285;
+    placeTwips(horizontalBar_, 0, Q - 280, barWidth, 255);
+    const double barHeight =
+        verticalBar_->isVisible() ? toTwipsY(this, verticalBar_->height()) : Q - 255;
+    placeTwips(verticalBar_, P - 285, 0, 255, barHeight);
+    placeTwips(cornerBox_, P - 270, Q - 270, 255, 255);
+    horizontalBar_->raise();
+    verticalBar_->raise();
+    cornerBox_->raise();
     fitViewport();
 }
 
 void MapPanel::fitViewport() {
-    const int w = vBar_->isVisibleTo(this) ? vBar_->x() : width();
-    const int h = hBar_->isVisibleTo(this) ? hBar_->y() : height();
+    const int w = verticalBar_->isVisibleTo(this) ? verticalBar_->x() : width();
+    const int h = horizontalBar_->isVisibleTo(this) ? horizontalBar_->y() : height();
     viewport_->setGeometry(0, 0, std::max(0, w), std::max(0, h));
 }
 
@@ -91,9 +93,9 @@ void MapPanel::applyLayout(const MapLayout& layout) {
             bar->setGeometry(g);
         }
     };
-    apply(hBar_, layout.horizontal, true);
-    apply(vBar_, layout.vertical, false);
-    corner_->setVisible(layout.cornerBox);
+    apply(horizontalBar_, layout.horizontal, true);
+    apply(verticalBar_, layout.vertical, false);
+    cornerBox_->setVisible(layout.cornerBox);
     settingBars_ = false;
     fitViewport();
     canvas_->update();
@@ -101,17 +103,17 @@ void MapPanel::applyLayout(const MapLayout& layout) {
 
 void MapPanel::hideBars() {
     settingBars_ = true;
-    hBar_->hide();
-    vBar_->hide();
-    corner_->hide();
+    horizontalBar_->hide();
+    verticalBar_->hide();
+    cornerBox_->hide();
     settingBars_ = false;
     fitViewport();
 }
 
 void MapPanel::setBarValues(int horizontal, int vertical) {
     settingBars_ = true;
-    hBar_->setValue(horizontal);
-    vBar_->setValue(vertical);
+    horizontalBar_->setValue(horizontal);
+    verticalBar_->setValue(vertical);
     settingBars_ = false;
 }
 
@@ -121,7 +123,8 @@ void MapPanel::placePicture(double left, double top) {
 
 void MapPanel::centre() {
     SurfaceSize s = canvas_->pictureSize();
-    PicturePlacement p = ZUMEN_CENTER(frame_, s.width, s.height, hBar_->value(), vBar_->value());
+    PicturePlacement p =
+        zumenCenter(frame_, s.width, s.height, horizontalBar_->value(), verticalBar_->value());
     placePicture(p.left, p.top);
 }
 

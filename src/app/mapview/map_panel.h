@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "render/map_canvas.h"
+#include "mapview/map_canvas.h"
 #include "render/map_layout.h"
 
 class QScrollBar;
@@ -22,9 +22,9 @@ public:
     FrameSize frameSize() const { return frame_; }
 
     MapCanvas* canvas() const { return canvas_; }
-    QScrollBar* horizontalBar() const { return hBar_; }
-    QScrollBar* verticalBar() const { return vBar_; }
-    QToolButton* cornerBox() const { return corner_; }
+    QScrollBar* horizontalBar() const { return horizontalBar_; }
+    QScrollBar* verticalBar() const { return verticalBar_; }
+    QToolButton* cornerBox() const { return cornerBox_; }
 
     // A cleared picture at its base size.
     void clearPicture();
@@ -33,7 +33,7 @@ public:
     void hideBars();
     // Moves the picture inside the frame (twips; negative when scrolled).
     void placePicture(double left, double top);
-    void centre();  // ZUMEN_CENTER
+    void centre();  // zumenCenter
 
     // Sets a bar's value without running the scroll command.
     void setBarValues(int horizontal, int vertical);
@@ -54,9 +54,9 @@ private:
     FrameSize frame_;
     QWidget* viewport_;
     MapCanvas* canvas_;
-    QScrollBar* hBar_;
-    QScrollBar* vBar_;
-    QToolButton* corner_;
+    QScrollBar* horizontalBar_;
+    QScrollBar* verticalBar_;
+    QToolButton* cornerBox_;
     bool settingBars_ = false;
 };
 

@@ -13,8 +13,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/twips.h"
 #include "settings/program_folder.h"
-#include "shell/twips.h"
 #include "survey/program_settings.h"
 #include "survey/workspace.h"
 
@@ -61,9 +61,9 @@ void FolderPicker::build(const QString& startFolder) {
     setObjectName(QStringLiteral("Form13"));
     setModal(true);
 
-    drives_ = new QComboBox(this);
-    drives_->setObjectName(QStringLiteral("Drive1"));
-    drives_->installEventFilter(this);
+    driveList_ = new QComboBox(this);
+    driveList_->setObjectName(QStringLiteral("Drive1"));
+    driveList_->installEventFilter(this);
 
     model_ = new QFileSystemModel(this);
     // The program folder lives under ~/.local: hidden folders must be reachable.
@@ -91,14 +91,14 @@ void FolderPicker::build(const QString& startFolder) {
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(drives_);
+    layout->addWidget(driveList_);
     layout->addWidget(tree_, 1);
     layout->addLayout(buttons);
 
     resize(toPixelsX(this, 5400), toPixelsY(this, 6300));
 
     fillDrives();
-    connect(drives_, &QComboBox::activated, this, &FolderPicker::onDriveChosen);
+    connect(driveList_, &QComboBox::activated, this, &FolderPicker::onDriveChosen);
     // The tree fills in and sorts itself as folders are read, in the background: keep
     // the chosen folder in the middle until the user takes over.
     tree_->installEventFilter(this);
@@ -111,7 +111,7 @@ void FolderPicker::build(const QString& startFolder) {
 }
 
 void FolderPicker::fillDrives() {
-    drives_->clear();
+    driveList_->clear();
     QStringList roots = {QDir::rootPath(), QDir::homePath()};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
@@ -127,21 +127,21 @@ void FolderPicker::fillDrives() {
         const QString name = QStorageInfo(root).displayName();
         if (root != QDir::rootPath() && !name.isEmpty() && name != root)
             label += QStringLiteral("  [") + name + QLatin1Char(']');
-        drives_->addItem(label, root);
+        driveList_->addItem(label, root);
     }
 }
 
 void FolderPicker::selectDriveFor(const QString& folder) {
     int best = 0;
     qsizetype bestLength = -1;
-    for (int i = 0; i < drives_->count(); ++i) {
-        const QString root = drives_->itemData(i).toString();
+    for (int i = 0; i < driveList_->count(); ++i) {
+        const QString root = driveList_->itemData(i).toString();
         if (isBelow(folder, root) && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
     }
-    drives_->setCurrentIndex(best);
+    driveList_->setCurrentIndex(best);
     goodDrive_ = best;
 }
 
@@ -158,12 +158,12 @@ void FolderPicker::showFolder(const QString& folder) {
 }
 
 void FolderPicker::onDriveChosen(int index) {
-    const QString root = drives_->itemData(index).toString();
+    const QString root = driveList_->itemData(index).toString();
     const QFileInfo info(root);
     // A drive that cannot be read (an empty card reader, a stale mount) is not
     // offered: the list silently goes back to the drive it showed.
     if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
-        drives_->setCurrentIndex(goodDrive_);
+        driveList_->setCurrentIndex(goodDrive_);
         return;
     }
     showFolder(root);
@@ -208,8 +208,8 @@ void FolderPicker::keepInView() {
 }
 
 bool FolderPicker::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == drives_ && event->type() == QEvent::FocusIn)
-        goodDrive_ = drives_->currentIndex();
+    if (watched == driveList_ && event->type() == QEvent::FocusIn)
+        goodDrive_ = driveList_->currentIndex();
     if ((watched == tree_ || watched == tree_->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
          event->type() == QEvent::Wheel))

@@ -35,7 +35,7 @@ public:
     void showFolder(const QString& folder);
 
     QTreeView* tree() const { return tree_; }
-    QComboBox* driveList() const { return drives_; }
+    QComboBox* driveList() const { return driveList_; }
 
     void accept() override;
 
@@ -52,7 +52,7 @@ private:
 
     Workspace* workspace_ = nullptr;   // set in print-window mode
     QWidget* formatDialog_ = nullptr;  // set in format-dialog mode
-    QComboBox* drives_ = nullptr;
+    QComboBox* driveList_ = nullptr;
     QTreeView* tree_ = nullptr;
     QFileSystemModel* model_ = nullptr;
     QPushButton* ok_ = nullptr;

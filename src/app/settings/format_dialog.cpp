@@ -22,13 +22,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "print/printer_choice.h"
-#include "render/font_mapping.h"
-#include "render/qt_draw_surface.h"
+#include "common/app_context.h"
+#include "common/printer_choice.h"
+#include "common/twips.h"
+#include "print/paper_names.h"
+#include "qtrender/font_mapping.h"
+#include "qtrender/qt_draw_surface.h"
 #include "settings/defaults_file.h"
 #include "settings/folder_picker.h"
-#include "shell/app_context.h"
-#include "shell/twips.h"
 #include "survey/map_style.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"
@@ -588,7 +589,9 @@ void FormatDialog::drawSample() {
     sample_->setPalette(p);
 }
 
-void FormatDialog::showPaper() { paper_->setText(context_.printers.paperName()); }
+void FormatDialog::showPaper() {
+    paper_->setText(paperName(windowsPaperCode(context_.printers.pageLayout().pageSize())));
+}
 
 void FormatDialog::onPrinterChosen(int index) {
     // The printer chosen here is the one the test print and later print runs use.

@@ -16,8 +16,6 @@ public:
     void setText(const QString& text);
     // The whole value, also when the box shows it cut.
     QString value() const { return value_; }
-    // The font the value is drawn in now.
-    QFont fittedFont() const { return font(); }
     void setBaseFont(const QFont& font);
 
 protected:

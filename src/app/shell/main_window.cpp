@@ -17,15 +17,15 @@
 #include <iterator>
 #include <cmath>
 
+#include "common/twips.h"
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
-#include "survey/sheet_switch.h"
 #include "mapview/map_panel.h"
 #include "settings/placement_file.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/fit_label.h"
-#include "shell/twips.h"
 #include "survey/numbers.h"
+#include "survey/sheet_switch.h"
 #include "survey/traverse.h"
 
 namespace kestrova::app {
@@ -63,29 +63,29 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 
     // Start-up: the manual button only when there is a manual.
     bool hasManual = QFile::exists(QString::fromStdString(ctx_.programFolder) + "manual.pdf");
-    action("IDM_manual")->setVisible(hasManual);
-    if (toolButtons_.contains("manual")) toolButtons_["manual"]->setVisible(hasManual);
+    action(Command::Manual)->setVisible(hasManual);
+    if (QAction* button = toolButtons_[indexOf(Command::Manual)]) button->setVisible(hasManual);
 
     // Paste becomes possible only after a copy.
-    action("IDM_harituke")->setEnabled(false);
+    action(Command::PasteRows)->setEnabled(false);
 
     ws_.closureZoom = 1.0;
-    slider_->setValue(100);
+    zoomSlider_->setValue(100);
     showBlankResults();
     updateCaption();
-    slider_->setEnabled(false);
+    zoomSlider_->setEnabled(false);
     zoomLabel_->setText(QString::fromStdString(formatFixed(ws_.working.view.zoom * 100, 0)) + "%");
-    text1_->clear();
+    entryBox_->clear();
     grid_->rebuild(ws_.working, true);
     applyPlacement();
 }
 
 MainWindow::~MainWindow() = default;
 
-QLineEdit* MainWindow::entryBox() const { return text1_; }
+QLineEdit* MainWindow::entryBox() const { return entryBox_; }
 
-QRadioButton* MainWindow::viewOption(int viewMode) const {
-    return (viewMode >= 1 && viewMode <= 3) ? options_[viewMode - 1] : nullptr;
+QRadioButton* MainWindow::viewOption(MapView view) const {
+    return viewOptions_[viewModeOf(view) - 1];
 }
 
 FitLabel* MainWindow::resultLabel(int index) const {
@@ -102,52 +102,52 @@ void MainWindow::buildControls() {
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(toPixelsX(this, 330), toPixelsY(this, 330)));
 
-    frame1_ = new QFrame(central_);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setFrameShape(QFrame::NoFrame);
+    viewOptionsFrame_ = new QFrame(central_);
+    viewOptionsFrame_->setObjectName(QStringLiteral("Frame1"));
+    viewOptionsFrame_->setFrameShape(QFrame::NoFrame);
 
-    text1_ = new EntryBox(central_);
+    entryBox_ = new EntryBox(central_);
     grid_ = new SurveyGrid(central_);
-    map_ = new MapPanel(central_);
-    tabs_ = new SheetTabs(central_);
+    mapPanel_ = new MapPanel(central_);
+    sheetTabs_ = new SheetTabs(central_);
 
     const char* optionNames[3] = {"Option1", "Option2", "Option3"};
     const char* optionCaptions[3] = {"実測図(&M)", "修正図(&C)", "閉合点(&B)"};
     for (int i = 0; i < 3; ++i) {
-        options_[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), central_);
-        options_[i]->setObjectName(QString::fromLatin1(optionNames[i]));
+        viewOptions_[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), central_);
+        viewOptions_[i]->setObjectName(QString::fromLatin1(optionNames[i]));
     }
-    options_[0]->setChecked(true);
+    viewOption(MapView::Measured)->setChecked(true);
 
-    seizuButton_ = new QToolButton(central_);
-    seizuButton_->setObjectName(QStringLiteral("seizu"));
-    seizuButton_->setText(QStringLiteral("作図"));
-    seizuButton_->setToolTip(QStringLiteral("作図"));
+    drawButton_ = new QToolButton(central_);
+    drawButton_->setObjectName(QStringLiteral("seizu"));
+    drawButton_->setText(QStringLiteral("作図"));
+    drawButton_->setToolTip(QStringLiteral("作図"));
 
-    picture4_ = new QLabel(QStringLiteral("－"), central_);
-    picture4_->setObjectName(QStringLiteral("Picture4"));
-    picture4_->setAlignment(Qt::AlignCenter);
-    slider_ = new QSlider(Qt::Horizontal, central_);
-    slider_->setObjectName(QStringLiteral("Slider1"));
-    slider_->setRange(5, 500);
-    slider_->setPageStep(10);
-    slider_->setTracking(true);
-    zoom100_ = new QToolButton(central_);
-    zoom100_->setObjectName(QStringLiteral("Picture3"));
-    zoom100_->setText(QStringLiteral("＋"));
-    zoom100_->setToolTip(QStringLiteral("100%"));
-    zoom100_->setFocusPolicy(Qt::NoFocus);
+    zoomOutMark_ = new QLabel(QStringLiteral("－"), central_);
+    zoomOutMark_->setObjectName(QStringLiteral("Picture4"));
+    zoomOutMark_->setAlignment(Qt::AlignCenter);
+    zoomSlider_ = new QSlider(Qt::Horizontal, central_);
+    zoomSlider_->setObjectName(QStringLiteral("Slider1"));
+    zoomSlider_->setRange(5, 500);
+    zoomSlider_->setPageStep(10);
+    zoomSlider_->setTracking(true);
+    zoom100Button_ = new QToolButton(central_);
+    zoom100Button_->setObjectName(QStringLiteral("Picture3"));
+    zoom100Button_->setText(QStringLiteral("＋"));
+    zoom100Button_->setToolTip(QStringLiteral("100%"));
+    zoom100Button_->setFocusPolicy(Qt::NoFocus);
     zoomLabel_ = new QLabel(QStringLiteral("100%"), central_);
     zoomLabel_->setObjectName(QStringLiteral("Label1"));
 
     for (int i = 0; i < 3; ++i) {
-        lines_[i] = new QFrame(central_);
-        lines_[i]->setFrameShape(QFrame::HLine);
-        lines_[i]->setFrameShadow(QFrame::Sunken);
+        tabStripRules_[i] = new QFrame(central_);
+        tabStripRules_[i]->setFrameShape(QFrame::HLine);
+        tabStripRules_[i]->setFrameShadow(QFrame::Sunken);
     }
-    lines_[0]->setObjectName(QStringLiteral("Line8"));
-    lines_[1]->setObjectName(QStringLiteral("Line9"));
-    lines_[2]->setObjectName(QStringLiteral("Line18"));
+    tabStripRules_[0]->setObjectName(QStringLiteral("Line8"));
+    tabStripRules_[1]->setObjectName(QStringLiteral("Line9"));
+    tabStripRules_[2]->setObjectName(QStringLiteral("Line18"));
 
     const char* captions[4] = {"面積 :", "精度 :", "X座標誤差 :", "Y座標誤差 :"};
     const char* units[3] = {"ha", "ｍ", "ｍ"};
@@ -172,10 +172,11 @@ void MainWindow::buildControls() {
 
     // Tab walks the controls a user sees, from the entry box on; a character typed on
     // one of them goes to the entry box instead of vanishing.
-    QWidget* order[] = {text1_, seizuButton_, options_[0], options_[1], options_[2], slider_};
+    QWidget* order[] = {entryBox_,       drawButton_,     viewOptions_[0],
+                        viewOptions_[1], viewOptions_[2], zoomSlider_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : order)
-        if (w != text1_) w->installEventFilter(this);
+        if (w != entryBox_) w->installEventFilter(this);
 
     // The window cannot be made smaller than the fixed layout: the system stops it there.
     central_->setMinimumSize(toPixelsX(this, kMinWidth - kNonClientWidth),
@@ -190,40 +191,40 @@ void MainWindow::layoutForWindowSize(double W, double H) {
     if (low) H = kMinHeight;
 
     placeTwips(toolbar_, 0, 0, narrow ? 14295 : W - 120, 480);
-    double frame1Width = narrow ? 14295 : W - 120;
-    double frame1Height = low ? H - 1035 - D : H - 1035 - D - 80;
-    placeTwips(frame1_, 0, 400, frame1Width, frame1Height);
-    frame1_->lower();
+    double frameWidth = narrow ? 14295 : W - 120;
+    double frameHeight = low ? H - 1035 - D : H - 1035 - D - 80;
+    placeTwips(viewOptionsFrame_, 0, 400, frameWidth, frameHeight);
+    viewOptionsFrame_->lower();
 
-    double lineRight = narrow ? 14400 : W - 15;
-    double line8 = low ? 9450 - D : H - 1470 - D - 80;
-    double line9 = low ? 9460 - D : H - 1460 - D - 80;
-    double line18 = low ? 9470 - D : H - 1480 - D - 80;
-    // The lines belong to Frame1, whose top is 400.
-    placeTwips(lines_[0], 0, 400 + line8 - 15, lineRight, 30);
-    placeTwips(lines_[1], 0, 400 + line9 - 15, lineRight, 30);
-    placeTwips(lines_[2], 0, 400 + line18 - 15, lineRight, 30);
-    tabs_->move(0, toPixelsY(this, 400 + line9 - 10));
-    tabs_->raise();
+    // Line8, Line9 and Line18 belong to Frame1, whose top is 400; the tabs hang from
+    // Line9.
+    const double ruleRight = narrow ? 14400 : W - 15;
+    const double ruleTop[3] = {low ? 9450 - D : H - 1470 - D - 80,
+                               low ? 9460 - D : H - 1460 - D - 80,
+                               low ? 9470 - D : H - 1480 - D - 80};
+    for (int i = 0; i < 3; ++i)
+        placeTwips(tabStripRules_[i], 0, 400 + ruleTop[i] - 15, ruleRight, 30);
+    sheetTabs_->move(0, toPixelsY(this, 400 + ruleTop[1] - 10));
+    sheetTabs_->raise();
 
     const double P = narrow ? 9000 : W - 5415;
     const double Q = low ? 8630 - D - 40 + 100 : H - 2290 - D - 40 - 80 + 110;
-    placeTwips(map_, 5160, 1100, P, Q);
-    map_->layoutFrame(P, Q);
+    placeTwips(mapPanel_, 5160, 1100, P, Q);
+    mapPanel_->layoutFrame(P, Q);
 
     double gridHeight = low ? 8625 - D + 80 - 10 : H - 2295 - D - 80 + 90 - 10;
     placeTwips(grid_, 120, 1090, 4995, gridHeight);
-    placeTwips(text1_, 240, 695, 2925, 300);
+    placeTwips(entryBox_, 240, 695, 2925, 300);
 
     // The view options and the draw button sit above the map, left of the zoom.
-    placeTwips(options_[0], 5200, 720, 1300, 300);
-    placeTwips(options_[1], 6550, 720, 1300, 300);
-    placeTwips(options_[2], 7900, 720, 1300, 300);
-    placeTwips(seizuButton_, 3400, 650, 1100, 380);
+    placeTwips(viewOptions_[0], 5200, 720, 1300, 300);
+    placeTwips(viewOptions_[1], 6550, 720, 1300, 300);
+    placeTwips(viewOptions_[2], 7900, 720, 1300, 300);
+    placeTwips(drawButton_, 3400, 650, 1100, 380);
 
-    placeTwips(picture4_, narrow ? 9810 : W - 4605, 720, 300, 300);
-    placeTwips(slider_, narrow ? 10150 : W - 4265, 700, 3050, 340);
-    placeTwips(zoom100_, narrow ? 13270 : W - 1145, 720, 250, 300);
+    placeTwips(zoomOutMark_, narrow ? 9810 : W - 4605, 720, 300, 300);
+    placeTwips(zoomSlider_, narrow ? 10150 : W - 4265, 700, 3050, 340);
+    placeTwips(zoom100Button_, narrow ? 13270 : W - 1145, 720, 250, 300);
     placeTwips(zoomLabel_, narrow ? 13520 : W - 895, 740, 700, 260);
 
     // Result boxes along the bottom.
@@ -400,10 +401,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const QString typed = key->text();
         if (!typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            text1_->setFocus();
-            text1_->selectAll();
+            entryBox_->setFocus();
+            entryBox_->selectAll();
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), typed);
-            QApplication::sendEvent(text1_, &copy);
+            QApplication::sendEvent(entryBox_, &copy);
             return true;
         }
     }
@@ -417,9 +418,9 @@ bool MainWindow::event(QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::handleCommandLine);
     if (event->type() == QEvent::WindowActivate) {
         handleCommandLine();
-        if (ws_.handoffPending == 1) {
+        if (ws_.handoffPending) {
             seizu();
-            ws_.handoffPending = 0;
+            ws_.handoffPending = false;
         }
     }
     return QMainWindow::event(event);

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
-#include <QPointer>
+#include <array>
+#include <optional>
 
+#include "common/app_context.h"
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
 #include "render/map_layout.h"
-#include "shell/app_context.h"
+#include "shell/command_table.h"
 
 class QAction;
 class QFrame;
@@ -52,17 +53,19 @@ public:
 
     SurveyGrid* grid() const { return grid_; }
     QLineEdit* entryBox() const;
-    MapPanel* mapPanel() const { return map_; }
-    QAction* action(const QString& menuName) const { return actions_.value(menuName); }
-    QSlider* zoomSlider() const { return slider_; }
+    MapPanel* mapPanel() const { return mapPanel_; }
+    QAction* action(Command command) const { return actions_[indexOf(command)]; }
+    QSlider* zoomSlider() const { return zoomSlider_; }
     QLabel* zoomLabel() const { return zoomLabel_; }
-    QRadioButton* viewOption(int viewMode) const;
+    QRadioButton* viewOption(MapView view) const;
     FitLabel* resultLabel(int index) const;  // 0 area, 1 precision, 2 X, 3 Y
-    SheetTabs* sheetTabs() const { return tabs_; }
+    SheetTabs* sheetTabs() const { return sheetTabs_; }
 
     // Sheets and files.
     void onTabClicked(int sheet);
     void switchSheet(int sheet, bool full);
+    // The save-only copy (sykhikae): the working sheet, with the zoom, scroll and grid
+    // place its controls show, into its stored sheet.
     void saveOnlyCopy();
     void saveOnlyCopy(int sheet);
     void newSheet();
@@ -108,7 +111,7 @@ private:
     void onEnter();
     void onEntryFocused();
     void onCellPicked(int line, int col);
-    void onViewOption(int viewMode);
+    void onViewOption(MapView chosen);
     void onMapClick(Qt::MouseButton button, bool onPicture);
     void onSliderMoved(int value);
     void onSliderReleased();
@@ -123,7 +126,7 @@ private:
     void zoomRedrawLoop(bool onPicture);
     void setZoom(double zoom);
     bool isWorkingEmpty() const;
-    int selectedViewMode() const;
+    MapView selectedView() const;
     void printerSetup();
     void openFormatDialog();
     void refreshTabToolTips();
@@ -149,25 +152,25 @@ private:
 
     QWidget* central_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    EntryBox* text1_ = nullptr;
+    EntryBox* entryBox_ = nullptr;
     SurveyGrid* grid_ = nullptr;
-    MapPanel* map_ = nullptr;
-    QFrame* frame1_ = nullptr;
-    QRadioButton* options_[3] = {};
-    QToolButton* seizuButton_ = nullptr;
-    QSlider* slider_ = nullptr;
+    MapPanel* mapPanel_ = nullptr;
+    QFrame* viewOptionsFrame_ = nullptr;  // Frame1: behind the view options, the map and the grid
+    QRadioButton* viewOptions_[3] = {};  // measured, adjusted, closure view
+    QToolButton* drawButton_ = nullptr;
+    QSlider* zoomSlider_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
-    QToolButton* zoom100_ = nullptr;
-    QLabel* picture4_ = nullptr;
-    QFrame* lines_[3] = {};
+    QToolButton* zoom100Button_ = nullptr;
+    QLabel* zoomOutMark_ = nullptr;
+    QFrame* tabStripRules_[3] = {};  // the rules along the sheet tabs
     QFrame* resultBoxes_[4] = {};
     QLabel* resultCaptions_[4] = {};
     FitLabel* resultValues_[4] = {};
     QLabel* resultUnits_[3] = {};
     QMenu* editMenu_ = nullptr;
-    SheetTabs* tabs_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QAction*> toolButtons_;
+    SheetTabs* sheetTabs_ = nullptr;
+    std::array<QAction*, kCommandCount> actions_{};       // the menu items
+    std::array<QAction*, kCommandCount> toolButtons_{};  // null where there is no button
 
     QString commandLine_;
     QString lastDialogName_;
@@ -180,7 +183,7 @@ private:
     bool drawRetry_ = false;
     MapLayout lastLayout_ = blankMapLayout();
     std::size_t overlayStart_ = 0;
-    bool viewDrawnLast_[4] = {};  // which view the map shows now
+    std::optional<MapView> drawnView_;  // the view the map shows now
     bool switchingSheet_ = false;
     bool closing_ = false;
 };

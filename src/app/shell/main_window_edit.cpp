@@ -50,17 +50,19 @@ QColor colourOf(unsigned bgr) {
 }  // namespace
 
 void MainWindow::connectEditCommands() {
-    connect(actions_["IDM_copy"], &QAction::triggered, this, &MainWindow::copyRows);
-    connect(actions_["IDM_harituke"], &QAction::triggered, this, &MainWindow::pasteRows);
-    connect(actions_["IDM_SONYU"], &QAction::triggered, this, &MainWindow::insertRows);
-    connect(actions_["IDM_SAKUJYO"], &QAction::triggered, this, &MainWindow::deleteRows);
-    connect(actions_["IDM_HOUSYA"], &QAction::triggered, this, &MainWindow::toggleRadialLine);
-    connect(actions_["IDM_zenshin"], &QAction::triggered, this,
+    connect(action(Command::CopyRows), &QAction::triggered, this, &MainWindow::copyRows);
+    connect(action(Command::PasteRows), &QAction::triggered, this, &MainWindow::pasteRows);
+    connect(action(Command::InsertRows), &QAction::triggered, this, &MainWindow::insertRows);
+    connect(action(Command::DeleteRows), &QAction::triggered, this, &MainWindow::deleteRows);
+    connect(action(Command::ToggleRadial), &QAction::triggered, this,
+            &MainWindow::toggleRadialLine);
+    connect(action(Command::ConvertToTraverse), &QAction::triggered, this,
             &MainWindow::convertRadialsToTraverse);
-    connect(actions_["IDM_GYAKUSI"], &QAction::triggered, this, &MainWindow::backSightRows);
-    connect(actions_["IDM_ZOUGEN"], &QAction::triggered, this, &MainWindow::increaseDecrease);
-    text1_->installEventFilter(
-        new MenuShortcutsFirst({actions_["IDM_copy"], actions_["IDM_harituke"]}, text1_));
+    connect(action(Command::BackSight), &QAction::triggered, this, &MainWindow::backSightRows);
+    connect(action(Command::IncreaseDecrease), &QAction::triggered, this,
+            &MainWindow::increaseDecrease);
+    entryBox_->installEventFilter(new MenuShortcutsFirst(
+        {action(Command::CopyRows), action(Command::PasteRows)}, entryBox_));
 }
 
 // The grid's cursor cell and the other end of its selection, as the commands read them.
@@ -93,7 +95,7 @@ void MainWindow::applyEditOutcome(const EditOutcome& outcome) {
     const GridSelection& sel = outcome.selection;
     grid_->setCurrent(sel.cursor, false);
     grid_->selectRange(sel.cursor.line, sel.cursor.col, sel.end.line, sel.end.col);
-    if (outcome.editText) text1_->setText(QString::fromStdString(*outcome.editText));
+    if (outcome.editText) entryBox_->setText(QString::fromStdString(*outcome.editText));
     grid_->keepCurrentVisible();
 }
 
@@ -111,17 +113,17 @@ void MainWindow::finishEditCommand(Redraw redraw) {
             redrawOnFocus_ = true;
             break;
     }
-    text1_->setFocus();
-    text1_->selectAll();
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
 void MainWindow::copyRows() {
     ws_.rowClipboard = copyLines(ws_.working, gridSelection());
-    actions_["IDM_harituke"]->setEnabled(true);
-    if (QAction* button = toolButtons_.value(QStringLiteral("harituke")))
-        button->setIcon(commandIcon(QStringLiteral("貼")));
-    text1_->setFocus();
-    text1_->selectAll();
+    action(Command::PasteRows)->setEnabled(true);
+    if (QAction* button = toolButtons_[indexOf(Command::PasteRows)])
+        button->setIcon(commandIcon(commandInfo(Command::PasteRows).glyph));
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
 void MainWindow::pasteRows() {
@@ -195,7 +197,7 @@ void MainWindow::increaseDecrease() {
     if (dialog.exec() != QDialog::Accepted) return;
     // The entry box's focus redraws the map; when the focus never left it (or comes
     // back only later) the redraw is made here, once.
-    text1_->setFocus();
+    entryBox_->setFocus();
     if (redrawOnFocus_) onEntryFocused();
 }
 

@@ -7,9 +7,9 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
 #include "files/survey_files.h"
 #include "mapview/map_panel.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"
@@ -23,10 +23,6 @@ namespace {
 const char* kReadErrorText =
     "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。";
 const char* kSurveyFilter = "測量ﾌｧｲﾙ(*.kes)|*.kes|";
-
-std::string folderOf(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
-}
 
 }  // namespace
 
@@ -67,11 +63,11 @@ bool MainWindow::writeFailed(const QString& path) {
 // A sheet shown from its start: blank map, measured view at 100 %, the grid rebuilt,
 // the results of a blank sheet; the amounts of the increase/decrease dialog forgotten.
 void MainWindow::showSheetFromStart() {
-    map_->clearPicture();
-    map_->hideBars();
-    options_[0]->setChecked(true);
+    mapPanel_->clearPicture();
+    mapPanel_->hideBars();
+    viewOption(MapView::Measured)->setChecked(true);
     setZoom(1.0);
-    slider_->setValue(100);
+    zoomSlider_->setValue(100);
     increaseAmounts_ = {};
     grid_->rebuild(ws_.working);
     showBlankResults();
@@ -79,12 +75,12 @@ void MainWindow::showSheetFromStart() {
 
 // The working sheet after a read, shown from its start and copied into its stored sheet.
 void MainWindow::afterSheetRead() {
-    map_->setBarValues(0, 0);
+    mapPanel_->setBarValues(0, 0);
     showSheetFromStart();
-    slider_->setEnabled(!isWorkingEmpty());
-    text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
-    text1_->setFocus();
-    text1_->selectAll();
+    zoomSlider_->setEnabled(!isWorkingEmpty());
+    entryBox_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
+    entryBox_->setFocus();
+    entryBox_->selectAll();
     saveOnlyCopy();
     clearMapTooLarge(ws_);
 }
@@ -96,7 +92,7 @@ void MainWindow::resetAfterReadError() {
     showSheetFromStart();
     rekeisan();
     showReadError();
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 void MainWindow::openFile() {
@@ -112,7 +108,7 @@ void MainWindow::openFile() {
         } else {
             // A damaged set changes no sheet, name or caption.
             showReadError();
-            text1_->setFocus();
+            entryBox_->setFocus();
         }
         return;
     }
@@ -144,7 +140,7 @@ void MainWindow::saveAs() {
     if (kind == FileKind::SheetSet) {
         if (!writeSheetSet(p)) writeFailed(path);
         refreshTabToolTips();
-        text1_->setFocus();
+        entryBox_->setFocus();
         return;
     }
     if (kind != FileKind::Text) ws_.working.fileName = p;
@@ -158,7 +154,7 @@ void MainWindow::saveAs() {
         ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = ws_.working.fileName;
         refreshTabToolTips();
     }
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 // Writes the working sheet to its name: a sheet-set name writes the whole set again,
@@ -199,13 +195,13 @@ void MainWindow::save() {
         saveUnderName(true);
     else
         saveWithNewName();
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 void MainWindow::saveAll() {
     const int remembered = ws_.activeSheet;
     for (int i = 0; i < kSheetCount; ++i) {
-        tabs_->setActiveSheet(i);
+        sheetTabs_->setActiveSheet(i);
         saveOnlyCopy(i);
         if (ws_.working.rowCount == 1) continue;
         if (!ws_.working.fileName.empty()) {
@@ -215,7 +211,7 @@ void MainWindow::saveAll() {
         }
         storeWorkingSheet(ws_);
     }
-    tabs_->setActiveSheet(remembered);
+    sheetTabs_->setActiveSheet(remembered);
     saveOnlyCopy(remembered);
     updateCaption();
     refreshTabToolTips();
@@ -226,18 +222,18 @@ void MainWindow::readCommandLineFile(const QString& path) {
     updateCaption();
     if (error) {
         showReadError();
-        text1_->setFocus();
+        entryBox_->setFocus();
         return;
     }
-    slider_->setEnabled(!isWorkingEmpty());
-    map_->clearPicture();
-    map_->setBarValues(0, 0);
-    map_->hideBars();
+    zoomSlider_->setEnabled(!isWorkingEmpty());
+    mapPanel_->clearPicture();
+    mapPanel_->setBarValues(0, 0);
+    mapPanel_->hideBars();
     grid_->rebuild(ws_.working);
     showBlankResults();
-    text1_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
-    text1_->selectAll();
-    text1_->setFocus();
+    entryBox_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
+    entryBox_->selectAll();
+    entryBox_->setFocus();
     rekeisan();
 }
 

@@ -8,9 +8,9 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
 #include "render/map_view.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/main_window.h"
 #include "survey/numbers.h"
 #include "survey/program_settings.h"
@@ -20,37 +20,38 @@
 namespace kestrova::app {
 
 void MainWindow::connectSignals() {
-    connect(text1_, &EntryBox::entered, this, &MainWindow::onEnter);
-    connect(text1_, &EntryBox::focused, this, &MainWindow::onEntryFocused);
+    connect(entryBox_, &EntryBox::entered, this, &MainWindow::onEnter);
+    connect(entryBox_, &EntryBox::focused, this, &MainWindow::onEntryFocused);
     connect(grid_, &SurveyGrid::cellPicked, this, &MainWindow::onCellPicked);
     connect(grid_, &SurveyGrid::contextMenuAt, this,
             [this](const QPoint& pos) { editMenu_->popup(pos); });
-    for (int i = 0; i < 3; ++i)
-        connect(options_[i], &QRadioButton::clicked, this, [this, i] { onViewOption(i + 1); });
-    connect(seizuButton_, &QToolButton::clicked, this, &MainWindow::seizu);
-    connect(map_, &MapPanel::pictureClicked, this,
+    for (MapView view : {MapView::Measured, MapView::Adjusted, MapView::Closure})
+        connect(viewOption(view), &QRadioButton::clicked, this,
+                [this, view] { onViewOption(view); });
+    connect(drawButton_, &QToolButton::clicked, this, &MainWindow::seizu);
+    connect(mapPanel_, &MapPanel::pictureClicked, this,
             [this](Qt::MouseButton b) { onMapClick(b, true); });
-    connect(map_, &MapPanel::frameClicked, this,
+    connect(mapPanel_, &MapPanel::frameClicked, this,
             [this](Qt::MouseButton b) { onMapClick(b, false); });
-    connect(map_, &MapPanel::scrolled, this, &MainWindow::onScroll);
-    connect(map_, &MapPanel::cornerClicked, this, [this] {
-        ScrollPair now{map_->horizontalBar()->value(), map_->verticalBar()->value()};
-        ScrollPair max{map_->horizontalBar()->maximum(), map_->verticalBar()->maximum()};
+    connect(mapPanel_, &MapPanel::scrolled, this, &MainWindow::onScroll);
+    connect(mapPanel_, &MapPanel::cornerClicked, this, [this] {
+        ScrollPair now{mapPanel_->horizontalBar()->value(), mapPanel_->verticalBar()->value()};
+        ScrollPair max{mapPanel_->horizontalBar()->maximum(), mapPanel_->verticalBar()->maximum()};
         ScrollPair next = scrollBoth(now, max);
         if (next == now) return;
-        map_->setBarValues(next.horizontal, next.vertical);
+        mapPanel_->setBarValues(next.horizontal, next.vertical);
         onScroll();
     });
-    connect(slider_, &QSlider::sliderMoved, this, &MainWindow::onSliderMoved);
-    connect(slider_, &QSlider::sliderReleased, this, &MainWindow::onSliderReleased);
-    connect(zoom100_, &QToolButton::clicked, this, &MainWindow::onZoom100);
-    connect(tabs_, &SheetTabs::tabClicked, this, &MainWindow::onTabClicked);
+    connect(zoomSlider_, &QSlider::sliderMoved, this, &MainWindow::onSliderMoved);
+    connect(zoomSlider_, &QSlider::sliderReleased, this, &MainWindow::onSliderReleased);
+    connect(zoom100Button_, &QToolButton::clicked, this, &MainWindow::onZoom100);
+    connect(sheetTabs_, &SheetTabs::tabClicked, this, &MainWindow::onTabClicked);
 }
 
-int MainWindow::selectedViewMode() const {
-    if (options_[1]->isChecked()) return 2;
-    if (options_[2]->isChecked()) return 3;
-    return 1;
+MapView MainWindow::selectedView() const {
+    if (viewOption(MapView::Adjusted)->isChecked()) return MapView::Adjusted;
+    if (viewOption(MapView::Closure)->isChecked()) return MapView::Closure;
+    return MapView::Measured;
 }
 
 void MainWindow::setZoom(double zoom) {
@@ -60,90 +61,89 @@ void MainWindow::setZoom(double zoom) {
 
 // Draws the selected view from a cleared picture and sizes the frame's bars.
 void MainWindow::drawSelectedView() {
-    int mode = selectedViewMode();
+    const MapView view = selectedView();
     MapRequest request;
-    request.view = mapViewFromMode(mode);
+    request.view = view;
     request.zoom = ws_.working.view.zoom;
     request.cursorLine = grid_->current().line;
-    request.frame = map_->frameSize();
-    RecordingSurface& picture = map_->canvas()->picture();
+    request.frame = mapPanel_->frameSize();
+    RecordingSurface& picture = mapPanel_->canvas()->picture();
     picture.reset();
     MapDrawResult r = drawMap(picture, ws_.working, ws_.result, request);
     lastLayout_ = r.layout;
-    if (mode != 3) ws_.working.view.zoom = r.zoom;
-    ws_.working.view.mapTooLarge = r.mapTooLarge ? 1 : 0;
+    if (view != MapView::Closure) ws_.working.view.zoom = r.zoom;
+    ws_.working.view.mapTooLarge = r.mapTooLarge;
     drawRetry_ = r.drawRetry;
     if (r.drawFailed) drawFailed_ = true;
-    if (r.drawRetry) slider_->setValue(sliderValueFor(r.zoom, false));
-    map_->applyLayout(r.layout);
-    if (mode == 3) {
-        map_->hideBars();
+    if (r.drawRetry) zoomSlider_->setValue(sliderValueFor(r.zoom, false));
+    mapPanel_->applyLayout(r.layout);
+    if (view == MapView::Closure) {
+        mapPanel_->hideBars();
         zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(kClosureZoom)));
     } else {
         zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(ws_.working.view.zoom)));
     }
-    for (bool& v : viewDrawnLast_) v = false;
-    viewDrawnLast_[mode] = true;
+    drawnView_ = view;
     overlayStart_ = picture.ops().size();
-    map_->canvas()->pictureChanged();
+    mapPanel_->canvas()->pictureChanged();
 }
 
 void MainWindow::markCurrentPoint() {
-    RecordingSurface& picture = map_->canvas()->picture();
+    RecordingSurface& picture = mapPanel_->canvas()->picture();
     // Each marking repaints every marker, so the previous overlay can go.
     picture.truncate(overlayStart_);
-    PointNavi(picture, ws_.working, lastLayout_, grid_->current().line);
-    map_->canvas()->update();
+    pointNavi(picture, ws_.working, lastLayout_, grid_->current().line);
+    mapPanel_->canvas()->update();
 }
 
 void MainWindow::markAndCentre(bool centreFirst) {
     if (centreFirst) {
-        map_->centre();
+        mapPanel_->centre();
         markCurrentPoint();
     } else {
         markCurrentPoint();
-        map_->centre();
+        mapPanel_->centre();
     }
 }
 
 // The part the recompute and the draw command share: a cleared picture, the
 // traverse, the result boxes and the selected view. False when nothing is measured.
 bool MainWindow::computeAndDraw() {
-    map_->clearPicture();
+    mapPanel_->clearPicture();
     lastLayout_ = blankMapLayout();
-    overlayStart_ = map_->canvas()->picture().ops().size();
+    overlayStart_ = mapPanel_->canvas()->picture().ops().size();
     // Leaving the closure view gives back the zoom it was entered with.
-    if (viewDrawnLast_[3]) ws_.working.view.zoom = ws_.closureZoom;
+    if (drawnView_ == MapView::Closure) ws_.working.view.zoom = ws_.closureZoom;
     auto result = computeTraverse(ws_.working);
     if (!result) return false;
-    ws_.dirty = 0;
+    ws_.dirty = false;
     ws_.result = *result;
     refreshResultBoxes();
-    int mode = selectedViewMode();
-    ws_.working.view.viewMode = mode;
-    if (mode == 3) ws_.closureZoom = ws_.working.view.zoom;
+    const MapView view = selectedView();
+    ws_.working.view.viewMode = viewModeOf(view);
+    if (view == MapView::Closure) ws_.closureZoom = ws_.working.view.zoom;
     drawSelectedView();
     return true;
 }
 
 void MainWindow::rekeisan() {
-    ws_.dirty = 0;
+    ws_.dirty = false;
     if (!computeAndDraw()) return;
     markAndCentre(false);
-    if (ws_.handoffPending != 1) text1_->setFocus();
+    if (!ws_.handoffPending) entryBox_->setFocus();
     warnPrecisionIfDue();
 }
 
 void MainWindow::seizu() {
-    slider_->setEnabled(!isWorkingEmpty() && selectedViewMode() != 3);
-    map_->setBarValues(0, 0);
+    zoomSlider_->setEnabled(!isWorkingEmpty() && selectedView() != MapView::Closure);
+    mapPanel_->setBarValues(0, 0);
     if (!computeAndDraw()) {
-        text1_->setFocus();
+        entryBox_->setFocus();
         return;
     }
     markAndCentre(true);
-    text1_->setFocus();
-    if (warnPrecisionIfDue()) text1_->setFocus();
+    entryBox_->setFocus();
+    if (warnPrecisionIfDue()) entryBox_->setFocus();
 }
 
 bool MainWindow::warnPrecisionIfDue() {
@@ -157,14 +157,14 @@ bool MainWindow::warnPrecisionIfDue() {
 
 void MainWindow::showCurrentCellInEntryBox() {
     GridCell c = grid_->current();
-    text1_->setText(grid_->cellText(c.line, c.col));
-    text1_->selectAll();
+    entryBox_->setText(grid_->cellText(c.line, c.col));
+    entryBox_->selectAll();
 }
 
 void MainWindow::onEnter() {
     GridCell cell = grid_->current();
-    ws_.dirty = 1;
-    EntryResult r = commitEntry(ws_.working, cell, text1_->text().toStdString());
+    ws_.dirty = true;
+    EntryResult r = commitEntry(ws_.working, cell, entryBox_->text().toStdString());
     if (!r.accepted) {
         showCurrentCellInEntryBox();
         return;
@@ -179,13 +179,13 @@ void MainWindow::onEnter() {
     }
     grid_->setCurrent(r.next);
     GridCell next = grid_->current();
-    text1_->setText(grid_->cellText(next.line, next.col));
+    entryBox_->setText(grid_->cellText(next.line, next.col));
     if (readProgramSettings(ws_.working.sys).liveUpdate.isOne()) {
-        ws_.entryInProgress = 1;
+        ws_.entryInProgress = true;
         seizu();
-        ws_.entryInProgress = 0;
+        ws_.entryInProgress = false;
     }
-    text1_->selectAll();
+    entryBox_->selectAll();
     grid_->keepCurrentVisible();
 }
 
@@ -194,45 +194,45 @@ void MainWindow::onEntryFocused() {
         redrawOnFocus_ = false;
         seizu();
     }
-    text1_->selectAll();
+    entryBox_->selectAll();
 }
 
 void MainWindow::onCellPicked(int line, int col) {
-    text1_->setText(grid_->cellText(line, col));
+    entryBox_->setText(grid_->cellText(line, col));
     markCurrentPoint();
-    text1_->setFocus();
-    text1_->selectAll();
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
-void MainWindow::onViewOption(int viewMode) {
+void MainWindow::onViewOption(MapView chosen) {
     if (switchingSheet_) return;
     SheetView& view = ws_.working.view;
-    if (viewMode == 3) {
-        view.scrollX = static_cast<std::int16_t>(map_->horizontalBar()->value());
-        view.scrollY = static_cast<std::int16_t>(map_->verticalBar()->value());
-        slider_->setValue(500);
-        slider_->setEnabled(false);
-        view.viewMode = 3;
+    if (chosen == MapView::Closure) {
+        view.scrollX = static_cast<std::int16_t>(mapPanel_->horizontalBar()->value());
+        view.scrollY = static_cast<std::int16_t>(mapPanel_->verticalBar()->value());
+        zoomSlider_->setValue(500);
+        zoomSlider_->setEnabled(false);
+        view.viewMode = viewModeOf(MapView::Closure);
         rekeisan();
         zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(kClosureZoom)));
-        text1_->setFocus();
+        entryBox_->setFocus();
         return;
     }
-    slider_->setEnabled(!isWorkingEmpty());
-    view.viewMode = viewMode;
+    zoomSlider_->setEnabled(!isWorkingEmpty());
+    view.viewMode = viewModeOf(chosen);
     rekeisan();
     zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(view.zoom)));
-    slider_->setValue(sliderValueFor(view.zoom, false));
-    map_->setBarValues(view.scrollX, view.scrollY);
-    map_->centre();
-    if (viewMode == 1) markCurrentPoint();
-    text1_->setFocus();
+    zoomSlider_->setValue(sliderValueFor(view.zoom, false));
+    mapPanel_->setBarValues(view.scrollX, view.scrollY);
+    mapPanel_->centre();
+    if (chosen == MapView::Measured) markCurrentPoint();
+    entryBox_->setFocus();
 }
 
 // Zoom on the map: redraws at the new zoom, lowering it while the picture cannot be made.
 void MainWindow::zoomRedrawLoop(bool onPicture) {
-    map_->clearPicture();
-    if (ws_.dirty == 1) rekeisan();
+    mapPanel_->clearPicture();
+    if (ws_.dirty) rekeisan();
     do {
         drawSelectedView();
         markAndCentre(false);
@@ -245,7 +245,7 @@ void MainWindow::zoomRedrawLoop(bool onPicture) {
 }
 
 bool MainWindow::mapTooLargeStops(bool onPicture) {
-    if (!onPicture || ws_.working.view.mapTooLarge != 1) return false;
+    if (!onPicture || !ws_.working.view.mapTooLarge) return false;
     if (!drawFailed_) {
         ctx_.messages->tell(this, QStringLiteral("図面が大きい為表示することが出来ません。"),
                             QStringLiteral("表示エラー"), MessageIcon::Exclamation);
@@ -255,9 +255,9 @@ bool MainWindow::mapTooLargeStops(bool onPicture) {
 }
 
 void MainWindow::onMapClick(Qt::MouseButton button, bool onPicture) {
-    int mode = selectedViewMode();
-    if (isWorkingEmpty() || mode == 3 || !viewDrawnLast_[mode]) {
-        text1_->setFocus();
+    const MapView view = selectedView();
+    if (isWorkingEmpty() || view == MapView::Closure || drawnView_ != view) {
+        entryBox_->setFocus();
         return;
     }
     FlagSpan span(ws_.commandInProgress);
@@ -265,53 +265,49 @@ void MainWindow::onMapClick(Qt::MouseButton button, bool onPicture) {
     double z = button == Qt::RightButton ? zoomOut(ws_.working.view.zoom)
                                          : zoomIn(ws_.working.view.zoom);
     setZoom(z);
-    slider_->setValue(sliderValueFor(z, false));
+    zoomSlider_->setValue(sliderValueFor(z, false));
     zoomRedrawLoop(onPicture);
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 void MainWindow::onSliderMoved(int value) {
-    if (selectedViewMode() == 3) return;
+    if (selectedView() == MapView::Closure) return;
     setZoom(value / 100.0);
 }
 
 void MainWindow::onSliderReleased() {
-    int mode = selectedViewMode();
-    if (mode == 3 || isWorkingEmpty()) return;
+    if (selectedView() == MapView::Closure || isWorkingEmpty()) return;
     FlagSpan span(ws_.commandInProgress);
-    setZoom(slider_->value() / 100.0);
+    setZoom(zoomSlider_->value() / 100.0);
     if (mapTooLargeStops(true)) return;
     zoomRedrawLoop(true);
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 void MainWindow::onZoom100() {
-    if (switchingSheet_ || selectedViewMode() == 3 || isWorkingEmpty()) {
-        text1_->setFocus();
+    if (switchingSheet_ || selectedView() == MapView::Closure || isWorkingEmpty()) {
+        entryBox_->setFocus();
         return;
     }
     FlagSpan span(ws_.commandInProgress);
-    slider_->setValue(100);
+    zoomSlider_->setValue(100);
     setZoom(1.0);
     if (mapTooLargeStops(true)) return;
     zoomRedrawLoop(true);
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 void MainWindow::onScroll() {
     if (isWorkingEmpty()) return;
-    int mode = selectedViewMode();
-    int h = map_->horizontalBar()->value();
-    int v = map_->verticalBar()->value();
-    if (mode != 3) {
-        ws_.working.view.scrollX = static_cast<std::int16_t>(h);
-        ws_.working.view.scrollY = static_cast<std::int16_t>(v);
-    }
-    if (mode == 3) return;
-    ws_.working.view.viewMode = mode;
+    const MapView view = selectedView();
+    // The closure view has no bars of its own to follow.
+    if (view == MapView::Closure) return;
+    ws_.working.view.scrollX = static_cast<std::int16_t>(mapPanel_->horizontalBar()->value());
+    ws_.working.view.scrollY = static_cast<std::int16_t>(mapPanel_->verticalBar()->value());
+    ws_.working.view.viewMode = viewModeOf(view);
     drawSelectedView();
     markAndCentre(false);
-    map_->centre();
+    mapPanel_->centre();
 }
 
 }  // namespace kestrova::app

@@ -9,7 +9,6 @@
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
 #include "settings/format_dialog.h"
-#include "shell/command_table.h"
 #include "shell/main_window.h"
 #include "shell/toolbar_icons.h"
 
@@ -18,14 +17,30 @@ namespace kestrova::app {
 namespace {
 
 // Commands whose windows are not built yet stay visible but disabled.
-bool availableNow(const QString& menuName) {
-    static const QStringList ready = {"IDM_END",    "IDM_printer", "IDM_manual",    "IDM_JYUUDAN",
-                                      "IDM_NEW",    "IDM_OPEN",    "IDM_RESAVE",    "IDM_ALLRESAVE",
-                                      "IDM_SAVE",   "IDM_OPTION",
-                                      // Editing; paste waits for the first copy.
-                                      "IDM_HOUSYA", "IDM_zenshin", "IDM_GYAKUSI", "IDM_ZOUGEN",
-                                      "IDM_copy", "IDM_SONYU", "IDM_SAKUJYO"};
-    return ready.contains(menuName);
+bool availableNow(Command command) {
+    switch (command) {
+        case Command::Exit:
+        case Command::PrinterSetup:
+        case Command::Manual:
+        case Command::ProfileView:
+        case Command::New:
+        case Command::Open:
+        case Command::Save:
+        case Command::SaveAll:
+        case Command::SaveAs:
+        case Command::Format:
+        // Editing; paste waits for the first copy.
+        case Command::ToggleRadial:
+        case Command::ConvertToTraverse:
+        case Command::BackSight:
+        case Command::IncreaseDecrease:
+        case Command::CopyRows:
+        case Command::InsertRows:
+        case Command::DeleteRows:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -35,27 +50,24 @@ void MainWindow::buildMenusAndToolbar() {
         auto* a = new QAction(c.caption, this);
         a->setObjectName(c.menuName);
         if (!c.shortcut.isEmpty()) a->setShortcut(QKeySequence(c.shortcut));
-        a->setEnabled(availableNow(c.menuName));
+        a->setEnabled(availableNow(c.command));
         if (!c.glyph.isEmpty()) a->setIcon(commandIcon(c.glyph));
-        actions_.insert(c.menuName, a);
+        actions_[indexOf(c.command)] = a;
     }
     // Hidden items: the set-up item (the toolbar button stays), the sheet-info item
     // with no command, and the profile view.
-    actions_["IDM_printer"]->setVisible(false);
-    actions_["IDM_ALLSHEET"]->setVisible(false);
-    actions_["IDM_JYUUDAN"]->setVisible(false);
-    actions_["IDM_JYUUDAN"]->setEnabled(false);
+    action(Command::PrinterSetup)->setVisible(false);
+    action(Command::SaveAllSheetInfo)->setVisible(false);
+    action(Command::ProfileView)->setVisible(false);
+    action(Command::ProfileView)->setEnabled(false);
 
     for (const MenuInfo& m : menuLayout()) {
         QMenu* menu = menuBar()->addMenu(m.title);
-        for (const QString& item : m.items) {
-            if (item == "-") {
-                menu->addSeparator();
-            } else if (item == "-hidden") {
-                menu->addSeparator()->setVisible(false);
-            } else {
-                menu->addAction(actions_[item]);
-            }
+        for (const MenuEntry& item : m.items) {
+            if (item.command)
+                menu->addAction(action(*item.command));
+            else
+                menu->addSeparator()->setVisible(!item.hidden);
         }
         if (m.title == QStringLiteral("編集(&E)")) {
             editMenu_ = menu;
@@ -63,47 +75,47 @@ void MainWindow::buildMenusAndToolbar() {
         }
     }
 
-    for (const QString& key : toolbarLayout()) {
-        if (key == "|") {
+    for (const std::optional<Command>& command : toolbarLayout()) {
+        if (!command) {
             toolbar_->addSeparator();
             continue;
         }
-        const CommandInfo* info = nullptr;
-        for (const CommandInfo& c : commandTable())
-            if (c.key == key) info = &c;
-        if (!info) continue;
+        const CommandInfo& info = commandInfo(*command);
         // The button shares the menu item's command but keeps its own enabled state,
         // since the set-up item is hidden while its button works.
-        auto* b = new QAction(commandIcon(info->glyph), info->toolTip, this);
-        b->setObjectName(QStringLiteral("tb_") + key);
-        b->setToolTip(info->toolTip);
-        QAction* menuAction = actions_[info->menuName];
-        b->setEnabled(key == "printer" ? true : menuAction->isEnabled());
-        connect(b, &QAction::triggered, menuAction, [menuAction, key, this] {
-            if (key == "printer")
+        const bool setUp = *command == Command::PrinterSetup;
+        auto* b = new QAction(commandIcon(info.glyph), info.toolTip, this);
+        b->setObjectName(QStringLiteral("tb_") + info.key);
+        b->setToolTip(info.toolTip);
+        QAction* menuAction = action(*command);
+        b->setEnabled(setUp || menuAction->isEnabled());
+        connect(b, &QAction::triggered, menuAction, [menuAction, setUp, this] {
+            if (setUp)
                 printerSetup();
             else
                 menuAction->trigger();
         });
-        if (key != "printer") {
+        if (!setUp) {
             connect(menuAction, &QAction::changed, b,
                     [b, menuAction] { b->setEnabled(menuAction->isEnabled()); });
         }
         toolbar_->addAction(b);
-        toolButtons_.insert(key, b);
+        toolButtons_[indexOf(*command)] = b;
     }
-    toolButtons_["harituke"]->setIcon(commandIcon("貼", true));
+    toolButtons_[indexOf(Command::PasteRows)]->setIcon(
+        commandIcon(commandInfo(Command::PasteRows).glyph, true));
 
-    connect(actions_["IDM_END"], &QAction::triggered, this, &MainWindow::close);
-    connect(actions_["IDM_NEW"], &QAction::triggered, this, &MainWindow::newSheet);
-    connect(actions_["IDM_OPEN"], &QAction::triggered, this, &MainWindow::openFile);
-    connect(actions_["IDM_SAVE"], &QAction::triggered, this, &MainWindow::saveAs);
-    connect(actions_["IDM_RESAVE"], &QAction::triggered, this, &MainWindow::save);
-    connect(actions_["IDM_ALLRESAVE"], &QAction::triggered, this, &MainWindow::saveAll);
-    connect(actions_["IDM_printer"], &QAction::triggered, this, &MainWindow::printerSetup);
-    connect(actions_["IDM_OPTION"], &QAction::triggered, this, &MainWindow::openFormatDialog);
-    // The manual item is offered while the manual exists; choosing it does nothing.
-    connect(actions_["IDM_JYUUDAN"], &QAction::triggered, this, [] {});
+    connect(action(Command::Exit), &QAction::triggered, this, &MainWindow::close);
+    connect(action(Command::New), &QAction::triggered, this, &MainWindow::newSheet);
+    connect(action(Command::Open), &QAction::triggered, this, &MainWindow::openFile);
+    connect(action(Command::SaveAs), &QAction::triggered, this, &MainWindow::saveAs);
+    connect(action(Command::Save), &QAction::triggered, this, &MainWindow::save);
+    connect(action(Command::SaveAll), &QAction::triggered, this, &MainWindow::saveAll);
+    connect(action(Command::PrinterSetup), &QAction::triggered, this, &MainWindow::printerSetup);
+    connect(action(Command::Format), &QAction::triggered, this, &MainWindow::openFormatDialog);
+    // The manual item is offered while the manual exists; it and the hidden profile
+    // view do nothing when chosen.
+    connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
 
     connectEditCommands();
 }
@@ -118,7 +130,7 @@ void MainWindow::openFormatDialog() {
     FormatDialog dialog(ctx_, this);
     QApplication::restoreOverrideCursor();
     if (dialog.exec() == QDialog::Accepted) redrawOnFocus_ = true;
-    text1_->setFocus();
+    entryBox_->setFocus();
 }
 
 }  // namespace kestrova::app

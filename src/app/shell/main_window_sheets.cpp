@@ -7,8 +7,8 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
-#include "files/sheet_tabs.h"
 #include "mapview/map_panel.h"
+#include "sheets/sheet_tabs.h"
 #include "shell/main_window.h"
 #include "survey/map_style.h"
 #include "survey/numbers.h"
@@ -23,22 +23,23 @@ void MainWindow::refreshTabToolTips() {
     for (int i = 0; i < kSheetCount; ++i)
         names[static_cast<std::size_t>(i)] =
             QString::fromStdString(ws_.stored[static_cast<std::size_t>(i)].fileName);
-    tabs_->setToolTips(names);
+    sheetTabs_->setToolTips(names);
 }
 
 void MainWindow::onTabClicked(int sheet) {
     if (sheet == ws_.activeSheet) return;
-    tabs_->setActiveSheet(sheet);
+    sheetTabs_->setActiveSheet(sheet);
     grid_->setUpdatesEnabled(false);
     {
         FlagSpan quiet(ws_.commandInProgress);
         switchSheet(sheet, true);
     }
-    slider_->setEnabled(selectedViewMode() != 3 && !isWorkingEmpty());
+    const bool closure = selectedView() == MapView::Closure;
+    zoomSlider_->setEnabled(!closure && !isWorkingEmpty());
     zoomLabel_->setText(QString::fromStdString(
-        kestrova::zoomLabel(selectedViewMode() == 3 ? kClosureZoom : ws_.working.view.zoom)));
-    if (!map_->horizontalBar()->isVisible() || !map_->verticalBar()->isVisible())
-        map_->cornerBox()->hide();
+        kestrova::zoomLabel(closure ? kClosureZoom : ws_.working.view.zoom)));
+    if (!mapPanel_->horizontalBar()->isVisible() || !mapPanel_->verticalBar()->isVisible())
+        mapPanel_->cornerBox()->hide();
     GridCell c = grid_->current();
     onCellPicked(c.line, c.col);
     grid_->setUpdatesEnabled(true);
@@ -50,9 +51,9 @@ void MainWindow::onTabClicked(int sheet) {
 // stored sheets.
 void MainWindow::switchSheet(int sheet, bool full) {
     ShownView shown;
-    shown.viewMode = selectedViewMode();
-    shown.scrollX = static_cast<std::int16_t>(map_->horizontalBar()->value());
-    shown.scrollY = static_cast<std::int16_t>(map_->verticalBar()->value());
+    shown.viewMode = viewModeOf(selectedView());
+    shown.scrollX = static_cast<std::int16_t>(mapPanel_->horizontalBar()->value());
+    shown.scrollY = static_cast<std::int16_t>(mapPanel_->verticalBar()->value());
     shown.gridTopRow = grid_->topLine();
     const SurveyGrid::Selection sel = grid_->selection();
     shown.gridCol = grid_->current().col;
@@ -63,18 +64,18 @@ void MainWindow::switchSheet(int sheet, bool full) {
         switchWorkingSheet(ws_, sheet, shown, full ? SwitchKind::Full : SwitchKind::SaveOnly);
 
     switchingSheet_ = true;
-    const int mode = loaded.viewMode;
-    options_[mode - 1]->setChecked(true);
-    slider_->setValue(sliderValueFor(loaded.zoom, mode == 3));
+    const MapView view = mapViewFromMode(loaded.viewMode);
+    viewOption(view)->setChecked(true);
+    zoomSlider_->setValue(sliderValueFor(loaded.zoom, view == MapView::Closure));
     if (full) {
-        map_->clearPicture();
-        map_->hideBars();
+        mapPanel_->clearPicture();
+        mapPanel_->hideBars();
         increaseAmounts_ = {};
         showBlankResults();
         grid_->rebuild(ws_.working, true);
         GridCell c = grid_->current();
-        text1_->setText(grid_->cellText(c.line, c.col));
-        text1_->setFocus();
+        entryBox_->setText(grid_->cellText(c.line, c.col));
+        entryBox_->setFocus();
         updateCaption();
     }
     rekeisan();
@@ -84,9 +85,9 @@ void MainWindow::switchSheet(int sheet, bool full) {
     grid_->setCurrent({std::clamp(loaded.gridRow, 1, grid_->rowCount()),
                        std::clamp(loaded.gridCol, int(kColAzimuth), int(kColSlope))});
     grid_->selectRange(loaded.gridRow, loaded.gridCol, loaded.gridRowSel, loaded.gridColSel);
-    if (mode != 3) {
-        map_->setBarValues(loaded.scrollX, loaded.scrollY);
-        map_->centre();
+    if (view != MapView::Closure) {
+        mapPanel_->setBarValues(loaded.scrollX, loaded.scrollY);
+        mapPanel_->centre();
         ws_.working.view.scrollX = loaded.scrollX;
         ws_.working.view.scrollY = loaded.scrollY;
     }
@@ -102,23 +103,23 @@ void MainWindow::saveOnlyCopy(int sheet) {
 
 void MainWindow::newSheet() {
     if (!promptAllows(newSheetPrompt(ws_, grid_->lineCount()))) return;
-    map_->clearPicture();
-    map_->hideBars();
+    mapPanel_->clearPicture();
+    mapPanel_->hideBars();
     increaseAmounts_ = {};
     lastDialogName_.clear();
     startNewSheet(ws_, ctx_.programFolder, ctx_.writeSettingsFiles);
     updateCaption();
 
     grid_->rebuild(ws_.working);
-    text1_->setText(grid_->cellText(1, kColAzimuth));
+    entryBox_->setText(grid_->cellText(1, kColAzimuth));
     showBlankResults();
-    slider_->setEnabled(false);
-    slider_->setValue(100);
+    zoomSlider_->setEnabled(false);
+    zoomSlider_->setValue(100);
     setZoom(1.0);
-    map_->setBarValues(0, 0);
-    options_[0]->setChecked(true);
-    text1_->setFocus();
-    text1_->selectAll();
+    mapPanel_->setBarValues(0, 0);
+    viewOption(MapView::Measured)->setChecked(true);
+    entryBox_->setFocus();
+    entryBox_->selectAll();
 }
 
 }  // namespace kestrova::app

@@ -1,8 +1,8 @@
 #include "print/field_book.h"
 
 #include <algorithm>
-#include <optional>
 
+#include "print/print_document.h"
 #include "survey/forest_slots.h"
 #include "survey/numbers.h"
 #include "survey/traverse.h"
@@ -20,58 +20,6 @@ constexpr double kColumnHeaderRepeatY = 1000.0;
 constexpr const char* kColumnHeader =
     "\u3000測  点\u3000\u3000  方位角\u3000\u3000 高低角\u3000 \u3000斜距離\u3000水平距離"
     "\u3000\u3000 高\u3000さ\u3000    \u3000\u3000\u3000\u3000備\u3000考";
-
-// Forwards to the printer and knows whether the current document holds anything, so
-// that ending an empty document prints nothing, as a printer does.
-class PrintDocument final : public DrawSurface {
-  public:
-    explicit PrintDocument(DrawSurface& printer) : p_(printer) {}
-
-    // Ends the document when something was drawn; true when a page came out.
-    bool endDocument() {
-        if (!drawn_) return false;
-        p_.endPage();
-        drawn_ = false;
-        return true;
-    }
-
-    void clear() override { p_.clear(); }
-    void setSize(double w, double h) override { p_.setSize(w, h); }
-    SurfaceSize size() const override { return p_.size(); }
-    void setForeColour(Colour c) override { p_.setForeColour(c); }
-    void setPen(PenStyle s, int w) override { p_.setPen(s, w); }
-    void setFill(FillStyle s, Colour c) override { p_.setFill(s, c); }
-    void setFont(const FontSpec& f) override { p_.setFont(f); }
-    void line(double x1, double y1, double x2, double y2) override {
-        drawn_ = true;
-        p_.line(x1, y1, x2, y2);
-    }
-    void box(double x1, double y1, double x2, double y2, bool filled) override {
-        drawn_ = true;
-        p_.box(x1, y1, x2, y2, filled);
-    }
-    void circle(double x, double y, double r) override {
-        drawn_ = true;
-        p_.circle(x, y, r);
-    }
-    void moveTo(double x, double y) override { p_.moveTo(x, y); }
-    void printText(const std::string& text) override {
-        drawn_ = true;
-        p_.printText(text);
-    }
-    double textWidth(const std::string& text) override { return p_.textWidth(text); }
-    double textHeight(const std::string& text) override { return p_.textHeight(text); }
-    void paintPicture(const std::string& path, double x, double y, double w, double h) override {
-        drawn_ = true;
-        p_.paintPicture(path, x, y, w, h);
-    }
-    // Pages end only through endDocument.
-    void endPage() override { endDocument(); }
-
-  private:
-    DrawSurface& p_;
-    bool drawn_ = false;
-};
 
 void textAt(DrawSurface& s, double x, double y, const std::string& text) {
     s.moveTo(x, y);
@@ -155,17 +103,6 @@ void FieldBookWriter::printSheet(const SurveySheet& sheet) {
     endDocument();
 }
 
-int printTables(PrintDocument& doc, const std::array<SurveySheet, kSheetCount>& sheets,
-                const SheetLayouts& layouts, double paperHeight) {
-    FieldBookWriter writer(doc, paperHeight);
-    for (std::size_t s = 0; s < sheets.size(); ++s) {
-        if (!layouts[s].printFieldBook.on() || sheets[s].rowCount == 1) continue;
-        writer.printSheet(sheets[s]);
-    }
-    writer.endDocument();
-    return writer.pages();
-}
-
 }  // namespace
 
 FontSpec fieldBookFont() { return FontSpec{"ＭＳ Ｐ明朝", 12.0, false, false}; }
@@ -203,29 +140,15 @@ double FieldBookIndents::measuredValue(double v) {
 }
 
 int printFieldBooks(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                    double paperHeightTwips) {
+                    const SheetLayouts& layouts, double paperHeightTwips) {
     PrintDocument doc(printer);
-    return printTables(doc, sheets, readPrintLayouts(sheets), paperHeightTwips);
-}
-
-PrintRunResult printRun(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                        const SheetLayouts& layouts, const Template& pageTemplate,
-                        const PageRequest& request, bool printMap, double paperHeightTwips) {
-    PrintDocument doc(printer);
-    PrintRunResult out;
-    if (printMap) {
-        PageRequest onPaper = request;
-        onPaper.target = PageTarget::Printer;
-        out.totalArea = composePage(doc, sheets, layouts, pageTemplate, onPaper);
-        out.mapPrinted = doc.endDocument();
+    FieldBookWriter writer(doc, paperHeightTwips);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        if (!layouts[s].printFieldBook.on() || sheets[s].rowCount == 1) continue;
+        writer.printSheet(sheets[s]);
     }
-    // Only a sheet whose switch is exactly 1 starts the tables; then every sheet whose
-    // switch is not 0 prints one.
-    const bool anyTable = std::any_of(layouts.begin(), layouts.end(), [](const PrintLayout& l) {
-        return l.printFieldBook.isOne();
-    });
-    if (anyTable) out.fieldBookPages = printTables(doc, sheets, layouts, paperHeightTwips);
-    return out;
+    writer.endDocument();
+    return writer.pages();
 }
 
 }  // namespace kestrova

@@ -36,26 +36,13 @@ inline constexpr double kFieldBookLineStep = 250.0;
 // A page is full once the next line would start below the paper's height less this.
 inline constexpr double kFieldBookBottomMargin = 1500.0;
 
-// Prints the field-book table of every sheet whose slot 17 is set and that holds a
-// leg, each sheet from a new page. Every page is a print document of its own, ended
-// with DrawSurface::endPage; a document with nothing drawn is not ended, so no blank
-// page comes out. `paperHeightTwips` is the paper's full height (A4 portrait 16838);
-// positions are measured from the printable area. Returns the pages printed.
+// Prints the field-book table of every sheet whose slot 17 is set (as `layouts`, those
+// of `sheets`, read it) and that holds a leg, each sheet from a new page. Every page is
+// a print document of its own, ended with DrawSurface::endPage; a document with nothing
+// drawn is not ended, so no blank page comes out. `paperHeightTwips` is the paper's
+// full height (A4 portrait 16838); positions are measured from the printable area.
+// Returns the pages printed.
 int printFieldBooks(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                    double paperHeightTwips);
-
-struct PrintRunResult {
-    bool mapPrinted = false;  // the page came out (ticked, and something to draw)
-    double totalArea = 0.0;   // ha, as the page printed it
-    int fieldBookPages = 0;   // pages of field-book tables
-};
-
-// The print run after the user confirmed it: the operation-map page (when
-// 施業図の印刷 is ticked) composed for the printer and ended, then the field-book
-// tables of the sheets that ask for one. `layouts` are those of `sheets`;
-// `request.target` is ignored.
-PrintRunResult printRun(DrawSurface& printer, const std::array<SurveySheet, kSheetCount>& sheets,
-                        const SheetLayouts& layouts, const Template& pageTemplate,
-                        const PageRequest& request, bool printMap, double paperHeightTwips);
+                    const SheetLayouts& layouts, double paperHeightTwips);
 
 }  // namespace kestrova

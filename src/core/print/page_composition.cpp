@@ -6,7 +6,7 @@
 
 #include "print/print_layout.h"
 #include "render/map_layout.h"
-#include "render/map_view.h"
+#include "render/point_marks.h"
 #include "render/sheet_style.h"
 #include "survey/forest_slots.h"
 #include "survey/map_style.h"
@@ -26,28 +26,10 @@ constexpr double kMapOriginY = 7500.0;
 // The north mark's place on the page, before its offsets.
 constexpr double kMarkOriginX = 10000.0;
 constexpr double kMarkOriginY = 7000.0;
-constexpr double kOriginRingExtra = 50.0;
 // Map twips per metre at 1/1000 (a paper millimetre of 57.1 twips).
 constexpr double kPageScaleBase = 1000.0;
 
 int printerPenWidth(const MapStyle& style) { return style.thickOnPaper() ? 3 : 1; }
-
-// Page twips to surface twips for one target.
-struct PageTransform {
-    double divisor = 1.0;
-    double shiftX = 0.0;
-    double shiftY = 0.0;
-    double x(double pageX) const { return pageX / divisor + shiftX; }
-    double y(double pageY) const { return pageY / divisor + shiftY; }
-    double length(double pageLength) const { return pageLength / divisor; }
-    double points(double pt) const { return pt / divisor; }
-};
-
-struct PagePoint {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const PagePoint&) const = default;
-};
 
 class PageComposer {
   public:
@@ -69,12 +51,12 @@ class PageComposer {
     bool printer() const { return printer_; }
 
   private:
+    // Font sizes shrink with the page, as lengths do.
     FontSpec scaledFont(FontSpec f) const {
-        f.size = t_.points(f.size);
+        f.size = t_.length(f.size);
         return f;
     }
-    void line(PagePoint a, PagePoint b) { s_.line(t_.x(a.x), t_.y(a.y), t_.x(b.x), t_.y(b.y)); }
-    void circle(PagePoint c, double radius) { s_.circle(t_.x(c.x), t_.y(c.y), t_.length(radius)); }
+    void line(MapPoint a, MapPoint b) { s_.line(t_.x(a.x), t_.y(a.y), t_.x(b.x), t_.y(b.y)); }
     void text(double pageX, double pageY, const std::string& value) {
         s_.moveTo(t_.x(pageX), t_.y(pageY));
         s_.printText(value);
@@ -82,7 +64,7 @@ class PageComposer {
 
     DrawSurface& s_;
     const PageRequest& request_;
-    PageTransform t_;
+    SurfaceTransform t_;
     bool printer_;
     PageScale scale_;
     Colour markColour_ = kBlack;
@@ -97,7 +79,7 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Print
     const bool measured = layout.measuredMap();
     const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
 
-    std::vector<PagePoint> pts(static_cast<std::size_t>(n) + 1);
+    std::vector<MapPoint> pts(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; ++k) {
         auto i = static_cast<std::size_t>(k);
         const double px = measured ? r.pictureX[i] : r.adjustedPictureX[i];
@@ -109,10 +91,25 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Print
     const Colour colour = red ? kSelectedRed : drawnColour(style.lineColour);
     const int width = printer_ ? printerPenWidth(style) : 1;
     const bool dot = style.marker == "点";
+
+    PointMarkers markers;
     // The printer's dot is half the screen's.
-    const double r0 = dot ? (printer_ ? 10.0 : 20.0) : markerRadius(style.marker);
+    markers.radius = dot ? (printer_ ? 10.0 : 20.0) : markerRadius(style.marker);
+    markers.filled = dot;
+    markers.colour = colour;
+    markers.penWidth = width;
     // On paper a measured map rings its start only for Sheet1.
-    const bool ring = r0 > 0.0 && (!printer_ || !measured || index == 0);
+    markers.originRing = !printer_ || !measured || index == 0;
+    markers.ringColour = colour;
+    markers.state = MarkerState::PerGroup;
+
+    const FontStyleFlags flags = fontStyleFromName(style.fontStyle);
+    PointNumbers numbers;
+    numbers.interval = style.interval();
+    numbers.measureFont = pageLabelMeasureFont();
+    numbers.font =
+        FontSpec{style.fontName, t_.length(style.fontPoints()), flags.bold, flags.italic};
+    numbers.colour = red ? kSelectedRed : drawnColour(style.fontColour);
 
     auto legs = [&] {
         s_.setForeColour(colour);
@@ -120,63 +117,21 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Print
         for (int k = 0; k < n; ++k)
             line(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k) + 1]);
     };
-    auto markers = [&] {
-        if (r0 <= 0.0) return;
-        s_.setForeColour(colour);
-        s_.setPen(PenStyle::Solid, width);
-        s_.setFill(dot ? FillStyle::Solid : FillStyle::Transparent, colour);
-        for (int k = 0; k < n; ++k) {
-            auto i = static_cast<std::size_t>(k);
-            if (pts[i] == pts[i + 1]) continue;
-            circle(pts[i], r0);
-        }
-    };
-    auto originRing = [&] {
-        if (!ring) return;
-        s_.setForeColour(colour);
-        s_.setPen(PenStyle::Solid, width);
-        s_.setFill(FillStyle::Transparent, colour);
-        circle(pts[0], r0 + kOriginRingExtra);
-    };
-    auto numbers = [&] {
-        if (!style.showNumbers.on()) return;
-        const std::vector<int> points = numberedPoints(style.interval(), n);
-        if (points.empty()) return;
-        struct Placed {
-            std::string text;
-            double x, y;
-        };
-        std::vector<Placed> placed;
-        placed.reserve(points.size());
-        s_.setFont(pageLabelMeasureFont());
-        for (int j : points) {
-            auto i = static_cast<std::size_t>(j);
-            std::string label = std::to_string(j);
-            const double w = s_.textWidth(label);
-            const double h = s_.textHeight(label);
-            const double theta = numberAngle(sheet.rows[i].azimuth, sheet.rows[i + 1].azimuth);
-            const MapPoint c = numberCentre(MapPoint{pts[i].x, pts[i].y}, theta);
-            placed.push_back({std::move(label), c.x - w / 2.0, c.y - h / 2.0});
-        }
-        const FontStyleFlags flags = fontStyleFromName(style.fontStyle);
-        s_.setFont(
-            FontSpec{style.fontName, t_.points(style.fontPoints()), flags.bold, flags.italic});
-        s_.setForeColour(red ? kSelectedRed : drawnColour(style.fontColour));
-        for (const Placed& p : placed) text(p.x, p.y, p.text);
+    auto marks = [&] { drawPointMarkers(s_, pts, markers, t_); };
+    auto labels = [&] {
+        if (style.showNumbers.on()) drawPointNumbers(s_, sheet, pts, numbers, t_);
     };
 
     // Paper gets the numbers first, so that lines cross over them; the screen writes
     // them last, where they stay readable.
     if (printer_) {
-        numbers();
+        labels();
         legs();
-        markers();
-        originRing();
+        marks();
     } else {
         legs();
-        markers();
-        originRing();
-        numbers();
+        marks();
+        labels();
     }
 }
 

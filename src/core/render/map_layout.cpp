@@ -123,8 +123,8 @@ MapLayout layoutMap(MapView view, const TraverseResult& result, int n, double zo
     return layout;
 }
 
-PicturePlacement ZUMEN_CENTER(FrameSize frame, double pictureWidth, double pictureHeight,
-                              int horizontalValue, int verticalValue) {
+PicturePlacement zumenCenter(FrameSize frame, double pictureWidth, double pictureHeight,
+                             int horizontalValue, int verticalValue) {
     PicturePlacement p;
     p.left = frame.width >= pictureWidth ? (frame.width - pictureWidth) / 2.0
                                          : -kScrollStepTwips * horizontalValue;

@@ -9,9 +9,11 @@
 
 namespace kestrova {
 
-// The three map views; the values are those of SheetView::viewMode.
+// The three map views (ZumenHyouji, syuuseizu, zerokaku); the values are those of
+// the number SheetView::viewMode holds.
 enum class MapView { Measured = 1, Adjusted = 2, Closure = 3 };
 MapView mapViewFromMode(int viewMode);  // 2 adjusted, 3 closure, anything else measured
+inline int viewModeOf(MapView view) { return static_cast<int>(view); }
 
 // The map frame (Picture1) that holds the picture, its scroll bars and corner box.
 struct FrameSize {
@@ -79,14 +81,14 @@ MapLayout blankMapLayout();
 MapLayout layoutMap(MapView view, const TraverseResult& result, int n, double zoom,
                     MapCalibration calibration, FrameSize frame);
 
-// Top-left corner of the picture inside the frame (ZUMEN_CENTER): centred on an axis
+// Top-left corner of the picture inside the frame: centred on an axis
 // where the frame is at least as large as the picture, else scrolled to the bar.
 struct PicturePlacement {
     double left = 0.0;
     double top = 0.0;
 };
-PicturePlacement ZUMEN_CENTER(FrameSize frame, double pictureWidth, double pictureHeight,
-                              int horizontalValue, int verticalValue);
+PicturePlacement zumenCenter(FrameSize frame, double pictureWidth, double pictureHeight,
+                             int horizontalValue, int verticalValue);
 
 // The two scroll bars' values (or maxima).
 struct ScrollPair {

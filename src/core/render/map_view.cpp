@@ -1,97 +1,41 @@
 #include "render/map_view.h"
 
-#include <cmath>
 #include <vector>
 
 #include "render/sheet_style.h"
 #include "survey/map_style.h"
-#include "survey/numbers.h"
 #include "survey/zoom.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr double kOriginRingExtra = 50.0;
-
-// Sets colour and fill together, and only when they change, so that a run of
-// markers in the line colour costs one state change.
-class MarkerPainter {
-  public:
-    explicit MarkerPainter(DrawSurface& surface) : s_(surface) { s_.setPen(PenStyle::Solid, 1); }
-    void circle(MapPoint p, double radius, Colour colour, bool filled) {
-        if (!set_ || colour_ != colour || filled_ != filled) {
-            s_.setForeColour(colour);
-            s_.setFill(filled ? FillStyle::Solid : FillStyle::Transparent, colour);
-            set_ = true;
-            colour_ = colour;
-            filled_ = filled;
-        }
-        s_.circle(p.x, p.y, radius);
-    }
-
-  private:
-    DrawSurface& s_;
-    bool set_ = false;
-    Colour colour_ = 0;
-    bool filled_ = false;
-};
-
-// Markers of points 0 .. n - 1 and the ring around point 0. A point lying exactly on
-// the next one is left out (the open last line repeats the last point); the
-// adjusted map marks its start point even so.
+// The markers of a view, the start of the leg under the grid cursor red. A point
+// lying on the next one is left out; the adjusted map marks its start point even so.
 void drawMarkers(DrawSurface& surface, const SurveySheet& sheet, const MapStyle& style,
                  const MapLayout& layout, int cursorLine, bool redRing) {
-    const double r = markerRadius(style.marker);
-    const auto& pts = layout.points;
-    if (r == 0.0 || pts.empty()) return;
     const Colour line = drawnColour(style.lineColour);
-    const bool dot = style.marker == "点";
-    MarkerPainter painter(surface);
-    const std::size_t n = pts.size() - 1;
-    for (std::size_t k = 0; k < n; ++k) {
-        bool keepStart = layout.view == MapView::Adjusted && k == 0;
-        if (pts[k] == pts[k + 1] && !keepStart) continue;
-        bool current = static_cast<long long>(k) == static_cast<long long>(cursorLine) - 1;
-        painter.circle(pts[k], r, current ? kCurrentPointColour : line, dot);
-    }
-    if (sheet.rowCount >= 2)
-        painter.circle(pts[0], r + kOriginRingExtra, redRing ? kCurrentPointColour : line, false);
+    PointMarkers markers;
+    markers.radius = markerRadius(style.marker);
+    markers.filled = style.marker == "点";
+    markers.colour = line;
+    markers.currentPoint = cursorLine - 1;
+    markers.keepStart = layout.view == MapView::Adjusted;
+    markers.originRing = sheet.rowCount >= 2;
+    markers.ringColour = redRing ? kCurrentPointColour : line;
+    drawPointMarkers(surface, layout.points, markers);
 }
-
-struct PlacedNumber {
-    std::string text;
-    MapPoint topLeft;
-};
-
 
 void drawNumbers(DrawSurface& surface, const SurveySheet& sheet, const MapStyle& style,
                  const MapLayout& layout) {
-    if (!style.showNumbers.on() || layout.points.empty()) return;
-    const int n = static_cast<int>(layout.points.size()) - 1;
-    const std::vector<int> points = numberedPoints(style.interval(), n);
-    if (points.empty()) return;
-
-    surface.setFont(numberMeasureFont());
-    std::vector<PlacedNumber> placed;
-    placed.reserve(points.size());
-    for (int j : points) {
-        auto i = static_cast<std::size_t>(j);
-        std::string text = std::to_string(j);
-        double w = surface.textWidth(text);
-        double h = surface.textHeight(text);
-        double theta = numberAngle(sheet.rows[i].azimuth, sheet.rows[i + 1].azimuth);
-        MapPoint c = numberCentre(layout.points[i], theta);
-        placed.push_back({std::move(text), {c.x - w / 2.0, c.y - h / 2.0}});
-    }
-
-    FontStyleFlags flags = fontStyleFromName(style.fontStyle);
-    surface.setFont(FontSpec{style.fontName, style.fontPoints(), flags.bold, flags.italic});
-    surface.setForeColour(drawnColour(style.fontColour));
-    for (const PlacedNumber& p : placed) {
-        surface.moveTo(p.topLeft.x, p.topLeft.y);
-        surface.printText(p.text);
-    }
+    if (!style.showNumbers.on()) return;
+    const FontStyleFlags flags = fontStyleFromName(style.fontStyle);
+    PointNumbers numbers;
+    numbers.interval = style.interval();
+    numbers.measureFont = numberMeasureFont();
+    numbers.font = FontSpec{style.fontName, style.fontPoints(), flags.bold, flags.italic};
+    numbers.colour = drawnColour(style.fontColour);
+    drawPointNumbers(surface, sheet, layout.points, numbers);
 }
 
 void markCurrentPoint(DrawSurface& picture, const SurveySheet& sheet, const MapStyle& style,
@@ -104,36 +48,12 @@ void markCurrentPoint(DrawSurface& picture, const SurveySheet& sheet, const MapS
 
 FontSpec numberMeasureFont() { return FontSpec{"ＭＳ ゴシック", 9.0, false, false}; }
 
-double markerRadius(const std::string& name) {
-    if (name == "点") return 20.0;
-    if (name == "小丸") return 50.0;
-    if (name == "中丸") return 100.0;
-    if (name == "大丸") return 150.0;
-    return 0.0;
-}
-
-double numberAngle(double legAzimuth, double nextLegAzimuth) {
-    const double back = legAzimuth < 180.0 ? legAzimuth + 180.0 : legAzimuth - 180.0;
-    const double d = std::fabs(back - nextLegAzimuth);
-    const double half = d > 180.0 ? d / 2.0 : (360.0 - d) / 2.0;
-    double c1 = nextLegAzimuth + half;
-    if (c1 > 360.0) c1 -= 360.0;
-    double c2 = back - half;
-    if (c2 < 0.0) c2 += 360.0;
-    return c1 == c2 ? c1 : back + half;
-}
-
-MapPoint numberCentre(MapPoint point, double theta) {
-    const double rad = theta * kPi / 180.0;
-    return {point.x + kNumberDistance * std::sin(rad), point.y - kNumberDistance * std::cos(rad)};
-}
-
 MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
                       const MapRequest& request) {
     const bool closure = request.view == MapView::Closure;
     MapDrawResult out;
     out.zoom = closure ? kClosureZoom : request.zoom;
-    out.mapTooLarge = sheet.view.mapTooLarge != 0;
+    out.mapTooLarge = sheet.view.mapTooLarge;
 
     auto blankPicture = [&] {
         out.layout = blankMapLayout();
@@ -191,51 +111,9 @@ MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const Trav
     return out;
 }
 
-MapDrawResult ZumenHyouji(DrawSurface& picture, const SurveySheet& sheet,
-                          const TraverseResult& result, double zoom, int cursorLine,
-                          FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Measured, zoom, cursorLine, frame});
-}
-
-MapDrawResult syuuseizu(DrawSurface& picture, const SurveySheet& sheet,
-                        const TraverseResult& result, double zoom, int cursorLine,
-                        FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Adjusted, zoom, cursorLine, frame});
-}
-
-MapDrawResult zerokaku(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
-                       int cursorLine, FrameSize frame) {
-    return drawMap(picture, sheet, result, {MapView::Closure, kClosureZoom, cursorLine, frame});
-}
-
-MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
-                                  const TraverseResult& result, MapRequest request) {
-    // Ends: every retry comes with a strictly lower zoom, and at 5 % the draw raises
-    // mapTooLarge instead of asking again.
-    MapDrawResult out = drawMap(picture, sheet, result, request);
-    while (out.drawRetry && !out.mapTooLarge) {
-        request.zoom = out.zoom;
-        out = drawMap(picture, sheet, result, request);
-    }
-    out.drawRetry = false;
-    out.drawFailed = false;
-    return out;
-}
-
-void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
+void pointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
                int cursorLine) {
     markCurrentPoint(picture, sheet, readMapStyle(sheet.sys), layout, cursorLine);
-}
-
-std::vector<int> numberedPoints(double interval, int n) {
-    std::vector<int> points;
-    double counter = 0.0;
-    for (int j = 0; j <= n - 2; ++j) {
-        if (counter == interval) points.push_back(j);
-        counter += 1.0;
-        if (counter > interval) counter = 1.0;
-    }
-    return points;
 }
 
 }  // namespace kestrova

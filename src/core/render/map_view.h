@@ -5,33 +5,15 @@
 
 #include "render/draw_surface.h"
 #include "render/map_layout.h"
+#include "render/point_marks.h"
 #include "survey/survey_sheet.h"
 #include "survey/traverse_result.h"
 
 namespace kestrova {
 
-// Marker colour of the start of the leg under the grid cursor.
-inline constexpr Colour kCurrentPointColour = 0x000000FF;
-// Centre of a point number lies this far from its point.
-inline constexpr double kNumberDistance = 220.0;
 // Point numbers are centred with the main window's own font, whatever font they
 // are printed in, so that their place does not move with the label font.
 FontSpec numberMeasureFont();
-
-// Slot 1 name to marker radius in twips: 点 20 (filled), 小丸 50, 中丸 100,
-// 大丸 150; なし and unknown names 0 (no markers, no origin ring).
-double markerRadius(const std::string& markerName);
-
-// Points whose number is written: the counter runs over 0 .. n - 2 and writes a
-// number when it equals the interval (slot 5), so every interval-th point from 1 is
-// numbered and neither point 0 nor the last two points are.
-std::vector<int> numberedPoints(double interval, int n);
-
-// Direction (degrees clockwise from north) from point j to its number: the bisector
-// of the larger angle between leg j, looked at backwards, and leg j + 1.
-double numberAngle(double legAzimuth, double nextLegAzimuth);
-// Centre of the number of a point at `point` placed in direction theta (degrees).
-MapPoint numberCentre(MapPoint point, double theta);
 
 // What one draw needs besides the sheet and its traverse result.
 struct MapRequest {
@@ -43,7 +25,7 @@ struct MapRequest {
 
 // Outcome of a draw. The caller copies zoom and mapTooLarge back into the working
 // sheet's view, sizes the picture and the bars from the layout, and places the
-// picture with ZUMEN_CENTER.
+// picture with zumenCenter.
 struct MapDrawResult {
     MapLayout layout;
     double zoom = 1.0;         // after the draw: 5 in the closure view, lower after a failure
@@ -57,32 +39,17 @@ struct MapDrawResult {
 // A measured or adjusted picture larger than kMaxPictureTwips is not drawn: the
 // zoom steps down as by zoomOut and drawRetry and drawFailed are set; at 5 % (where
 // zoomOut has nothing left to lower) mapTooLarge is raised instead, drawRetry stays
-// clear and the map stays blank. A sheet whose mapTooLarge is already 1 gets a
+// clear and the map stays blank. A sheet whose mapTooLarge is already set gets a
 // blank measured or adjusted picture with drawRetry and drawFailed set.
-// The adjusted and closure views mark the current point (PointNavi) before writing
+// The adjusted and closure views mark the current point (pointNavi) before writing
 // the numbers; after the measured view the caller marks it.
 MapDrawResult drawMap(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
                       const MapRequest& request);
 
-// The three views by the program's names.
-MapDrawResult ZumenHyouji(DrawSurface& picture, const SurveySheet& sheet,
-                          const TraverseResult& result, double zoom, int cursorLine,
-                          FrameSize frame);
-MapDrawResult syuuseizu(DrawSurface& picture, const SurveySheet& sheet,
-                        const TraverseResult& result, double zoom, int cursorLine, FrameSize frame);
-MapDrawResult zerokaku(DrawSurface& picture, const SurveySheet& sheet, const TraverseResult& result,
-                       int cursorLine, FrameSize frame);
-
-// A click on the map picture: draws again while the draw asks for a retry, each time
-// at the lowered zoom, and stops once it succeeds or the sheet's map is found too
-// large. drawRetry and drawFailed come back clear, as the click leaves them.
-MapDrawResult drawMapLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
-                                  const TraverseResult& result, MapRequest request);
-
-// Marks the current point (PointNavi): draws every marker of the view again over the
+// Marks the current point: draws every marker of the view again over the
 // map, the start of the leg under the grid cursor red, then the origin ring (red
 // while the cursor is on line 1). Draws nothing for an empty sheet or a blank layout.
-void PointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
+void pointNavi(DrawSurface& picture, const SurveySheet& sheet, const MapLayout& layout,
                int cursorLine);
 
 }  // namespace kestrova

@@ -95,8 +95,8 @@ SheetView switchWorkingSheet(Workspace& ws, int sheet, const ShownView& shown, S
 }
 
 void clearMapTooLarge(Workspace& ws) {
-    ws.working.view.mapTooLarge = 0;
-    ws.stored[static_cast<std::size_t>(ws.activeSheet)].view.mapTooLarge = 0;
+    ws.working.view.mapTooLarge = false;
+    ws.stored[static_cast<std::size_t>(ws.activeSheet)].view.mapTooLarge = false;
 }
 
 }  // namespace kestrova

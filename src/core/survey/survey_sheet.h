@@ -37,7 +37,7 @@ struct SheetView {
     std::int32_t gridCol = 2;
     std::int32_t gridRowSel = 1;
     std::int32_t gridColSel = 2;
-    int mapTooLarge = 0;
+    bool mapTooLarge = false;  // the map could not be drawn even at the lowest zoom
 
     bool operator==(const SheetView&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "entry/survey_grid.h"
+#include "scripted_services.h"
 #include "shell/fit_label.h"
 #include "shell/main_window.h"
 #include "survey/sys_table.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "print/print_run.h"
 #include "render/recording_surface.h"
 #include "support/sheet_builder.h"
 #include "survey/numbers.h"
@@ -86,7 +87,7 @@ Pages pagesOf(const RecordingSurface& s) {
 
 Pages printTables(const Sheets& sheets, double height = kA4Height, int* pages = nullptr) {
     RecordingSurface surface;
-    int n = printFieldBooks(surface, sheets, height);
+    int n = printFieldBooks(surface, sheets, readPrintLayouts(sheets), height);
     if (pages) *pages = n;
     return pagesOf(surface);
 }
@@ -327,7 +328,8 @@ TEST(FieldBook, EachAskingSheetStartsOnANewPageAndOthersPrintNothing) {
     EXPECT_TRUE(p.pages[3].empty());  // the final end prints no blank page
 
     RecordingSurface none;
-    EXPECT_EQ(printFieldBooks(none, blankSheets(), kA4Height), 0);
+    const Sheets blank = blankSheets();
+    EXPECT_EQ(printFieldBooks(none, blank, readPrintLayouts(blank), kA4Height), 0);
     EXPECT_TRUE(none.ops().empty() ||
                 std::none_of(none.ops().begin(), none.ops().end(), [](const DrawOp& op) {
                     return std::holds_alternative<draw_op::EndPage>(op);

@@ -45,7 +45,7 @@ TEST_P(MapViewGolden, DrawsTheFixtureAsRecorded) {
     request.frame = FrameSize{9000.0, 8630.0};
     const MapDrawResult drawn = drawMap(picture, sheet, *result, request);
     ASSERT_FALSE(drawn.blank);
-    if (c.view == MapView::Measured) PointNavi(picture, sheet, drawn.layout, request.cursorLine);
+    if (c.view == MapView::Measured) pointNavi(picture, sheet, drawn.layout, request.cursorLine);
     EXPECT_TRUE(testing::matchesGolden(picture.dump(), c.golden));
 }
 

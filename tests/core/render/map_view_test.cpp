@@ -55,6 +55,27 @@ struct ProbeMetrics : TextMetrics {
     }
 };
 
+// The loop a click on the map runs: draws again while the draw asks for a retry, each
+// time at the lowered zoom, until it succeeds or the sheet's map is found too large.
+// drawRetry and drawFailed come back clear, as the click leaves them.
+MapDrawResult drawLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
+                               const TraverseResult& result, MapRequest request) {
+    MapDrawResult out = drawMap(picture, sheet, result, request);
+    while (out.drawRetry && !out.mapTooLarge) {
+        request.zoom = out.zoom;
+        out = drawMap(picture, sheet, result, request);
+    }
+    out.drawRetry = false;
+    out.drawFailed = false;
+    return out;
+}
+
+std::vector<std::string> labelTexts(const Scene& s) {
+    std::vector<std::string> t;
+    for (const Label& l : s.labels) t.push_back(l.text);
+    return t;
+}
+
 // --- layout -----------------------------------------------------------------
 
 TEST(MapLayout, MeasuredPositionsFollowZoomAndCalibration) {
@@ -191,13 +212,13 @@ TEST(MapLayout, ClosureViewCentresPointZeroAtFivefold) {
 }
 
 TEST(MapLayout, Centre) {
-    PicturePlacement small = ZUMEN_CENTER(kFrame, 7000, 7000, 9, 9);
+    PicturePlacement small = zumenCenter(kFrame, 7000, 7000, 9, 9);
     EXPECT_DOUBLE_EQ(small.left, 1000);
     EXPECT_DOUBLE_EQ(small.top, 815);
-    PicturePlacement large = ZUMEN_CENTER(kFrame, 20000, 8630, 3, 7);
+    PicturePlacement large = zumenCenter(kFrame, 20000, 8630, 3, 7);
     EXPECT_DOUBLE_EQ(large.left, -900);
     EXPECT_DOUBLE_EQ(large.top, 0);  // as high as the frame: centred
-    PicturePlacement closure = ZUMEN_CENTER(kFrame, 9015, 8635, 0, 0);
+    PicturePlacement closure = zumenCenter(kFrame, 9015, 8635, 0, 0);
     EXPECT_DOUBLE_EQ(closure.left, 0);
     EXPECT_DOUBLE_EQ(closure.top, 0);
 }
@@ -230,7 +251,7 @@ TEST(MapDraw, EmptySheetIsBlankInEveryView) {
         EXPECT_FALSE(res.drawRetry);
         EXPECT_FALSE(res.drawFailed);
         EXPECT_EQ(s.dump(), "clear\nsize 8655.0 8295.0\n");
-        PointNavi(s, sheet, res.layout, 1);
+        pointNavi(s, sheet, res.layout, 1);
         EXPECT_EQ(s.ops().size(), 2u);
     }
 }
@@ -251,7 +272,7 @@ TEST(MapDraw, BoundaryPenAndColour) {
         sheet.sys.setText(2, "2");  // thick lines are for paper only
         sheet.sys.setNumber(3, 0x00336699);
         RecordingSurface s;
-        MapDrawResult res = ZumenHyouji(s, sheet, r, 1.0, 1, kFrame);
+        MapDrawResult res = drawMap(s, sheet, r, {MapView::Measured, 1.0, 1, kFrame});
         EXPECT_FALSE(res.blank);
         Scene scene = sceneOf(s);
         ASSERT_EQ(scene.lines.size(), 3u);  // 0-1, 1-2 and the open line 2-3
@@ -283,7 +304,7 @@ TEST(MapDraw, MarkerKinds) {
         SCOPED_TRACE(c.marker);
         sheet.sys.setText(1, c.marker);
         RecordingSurface s;
-        ZumenHyouji(s, sheet, r, 1.0, 5, kFrame);
+        drawMap(s, sheet, r, {MapView::Measured, 1.0, 5, kFrame});
         Scene scene = sceneOf(s);
         // Points 0 and 1 (point 2 lies on the open line's end), then the ring.
         ASSERT_EQ(scene.marks.size(), c.circles);
@@ -305,7 +326,7 @@ TEST(MapDraw, ClosedSurveyLeavesOutTheLastPoint) {
     SurveySheet sheet = square();
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult res = ZumenHyouji(s, sheet, r, 1.0, 9, kFrame);
+    MapDrawResult res = drawMap(s, sheet, r, {MapView::Measured, 1.0, 9, kFrame});
     ASSERT_EQ(res.layout.points.size(), 6u);
     EXPECT_EQ(res.layout.points[4], res.layout.points[0]);
     Scene scene = sceneOf(s);
@@ -319,7 +340,7 @@ TEST(MapDraw, CurrentPointIsRed) {
     sheet.sys.setNumber(3, 0x00123456);
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult res = ZumenHyouji(s, sheet, r, 1.0, 3, kFrame);
+    MapDrawResult res = drawMap(s, sheet, r, {MapView::Measured, 1.0, 3, kFrame});
     Scene drawn = sceneOf(s);
     ASSERT_EQ(drawn.marks.size(), 5u);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(drawn.marks[k].colour, k == 2 ? kRed : 0x00123456u);
@@ -327,7 +348,7 @@ TEST(MapDraw, CurrentPointIsRed) {
 
     // The cursor moves to line 4: point 3 turns red, point 2 back to the line colour.
     RecordingSurface mark;
-    PointNavi(mark, sheet, res.layout, 4);
+    pointNavi(mark, sheet, res.layout, 4);
     Scene moved = sceneOf(mark);
     ASSERT_EQ(moved.marks.size(), 5u);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(moved.marks[k].colour, k == 3 ? kRed : 0x00123456u);
@@ -335,7 +356,7 @@ TEST(MapDraw, CurrentPointIsRed) {
 
     // On line 1 the start point and its ring are red.
     RecordingSurface first;
-    PointNavi(first, sheet, res.layout, 1);
+    pointNavi(first, sheet, res.layout, 1);
     Scene one = sceneOf(first);
     EXPECT_EQ(one.marks[0].colour, kRed);
     EXPECT_EQ(one.marks[1].colour, 0x00123456u);
@@ -352,9 +373,9 @@ TEST(MapDraw, FilledDotTakesTheMarkerColour) {
     sheet.sys.setNumber(3, 0x00ABCDEF);
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult res = ZumenHyouji(s, sheet, r, 1.0, 2, kFrame);
+    MapDrawResult res = drawMap(s, sheet, r, {MapView::Measured, 1.0, 2, kFrame});
     RecordingSurface mark;
-    PointNavi(mark, sheet, res.layout, 2);
+    pointNavi(mark, sheet, res.layout, 2);
     std::vector<const RecordingSurface*> surfaces = {&s, &mark};
     for (const RecordingSurface* surface : surfaces) {
         std::vector<DrawOp> fills;
@@ -391,7 +412,7 @@ TEST(MapDraw, AdjustedViewAlwaysMarksPointZero) {
         MapDrawResult res = drawMap(s, sheet, r, {c.view, 1.0, 9, kFrame});
         ASSERT_EQ(res.layout.points[0], res.layout.points[1]);
         RecordingSurface mark;
-        PointNavi(mark, sheet, res.layout, 9);
+        pointNavi(mark, sheet, res.layout, 9);
         int atStart = 0;
         for (const Mark& m : sceneOf(mark).marks)
             if (m.r == 50 && m.x == res.layout.points[0].x && m.y == res.layout.points[0].y)
@@ -443,7 +464,7 @@ TEST(MapDraw, NumberingCounter) {
         sheet.sys.setText(5, c.interval);
         sheet.sys.setNumber(4, c.show);
         RecordingSurface s;
-        ZumenHyouji(s, sheet, r, 1.0, 1, kFrame);
+        drawMap(s, sheet, r, {MapView::Measured, 1.0, 1, kFrame});
         EXPECT_EQ(sceneOf(s).labelTexts(), c.numbers);
     }
 }
@@ -474,7 +495,7 @@ TEST(MapDraw, NumberIsCentredWithTheMeasuringFont) {
     TraverseResult r = traverseOf(sheet);
     ProbeMetrics metrics;
     RecordingSurface s(0, 0, &metrics);
-    MapDrawResult res = ZumenHyouji(s, sheet, r, 1.0, 1, kFrame);
+    MapDrawResult res = drawMap(s, sheet, r, {MapView::Measured, 1.0, 1, kFrame});
     Scene scene = sceneOf(s);
     ASSERT_EQ(scene.labels.size(), 1u);
     const Label& l = scene.labels[0];
@@ -495,7 +516,7 @@ TEST(MapDraw, ClosureViewDrawsAtFivefoldInAFrameSizedPicture) {
     SurveySheet sheet = corner();
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult res = zerokaku(s, sheet, r, 2, kFrame);
+    MapDrawResult res = drawMap(s, sheet, r, {MapView::Closure, kClosureZoom, 2, kFrame});
     EXPECT_EQ(res.zoom, 5.0);
     EXPECT_FALSE(res.blank);
     EXPECT_EQ(s.size().width, 9015);
@@ -515,7 +536,7 @@ TEST(MapDraw, TooLargePictureLowersTheZoom) {
     SurveySheet sheet = withProgramDefaults(SheetBuilder().leg(90, 0, 100000).sheet());
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult once = ZumenHyouji(s, sheet, r, 2.0, 1, kFrame);
+    MapDrawResult once = drawMap(s, sheet, r, {MapView::Measured, 2.0, 1, kFrame});
     EXPECT_TRUE(once.drawRetry);
     EXPECT_TRUE(once.drawFailed);
     EXPECT_FALSE(once.mapTooLarge);
@@ -524,7 +545,7 @@ TEST(MapDraw, TooLargePictureLowersTheZoom) {
     EXPECT_EQ(sliderValueFor(once.zoom, false), 190);
     EXPECT_EQ(s.dump(), "clear\nsize 8655.0 8295.0\n");
 
-    MapDrawResult shown = drawMapLoweringZoom(s, sheet, r, {MapView::Measured, 2.0, 1, kFrame});
+    MapDrawResult shown = drawLoweringZoom(s, sheet, r, {MapView::Measured, 2.0, 1, kFrame});
     EXPECT_DOUBLE_EQ(shown.zoom, 1.7);
     EXPECT_FALSE(shown.blank);
     EXPECT_FALSE(shown.drawRetry);
@@ -539,13 +560,13 @@ TEST(MapDraw, MapTooLargeEvenAtFivePercentEndsTheLoop) {
         withProgramDefaults(SheetBuilder().leg(90, 0, 1.0e7).leg(0, 0, 1.0e7).sheet());
     TraverseResult r = traverseOf(sheet);
     RecordingSurface s;
-    MapDrawResult res = drawMapLoweringZoom(s, sheet, r, {MapView::Adjusted, 1.0, 1, kFrame});
+    MapDrawResult res = drawLoweringZoom(s, sheet, r, {MapView::Adjusted, 1.0, 1, kFrame});
     EXPECT_TRUE(res.mapTooLarge);
     EXPECT_TRUE(res.blank);
     EXPECT_DOUBLE_EQ(res.zoom, kMinZoom);
     EXPECT_EQ(s.dump(), "clear\nsize 8655.0 8295.0\n");
 
-    MapDrawResult atFloor = syuuseizu(s, sheet, r, kMinZoom, 1, kFrame);
+    MapDrawResult atFloor = drawMap(s, sheet, r, {MapView::Adjusted, kMinZoom, 1, kFrame});
     EXPECT_TRUE(atFloor.mapTooLarge);
     EXPECT_TRUE(atFloor.drawFailed);
     EXPECT_FALSE(atFloor.drawRetry);
@@ -566,12 +587,12 @@ TEST(MapDraw, SheetMarkedTooLargeIsNotDrawn) {
         EXPECT_EQ(res.zoom, 1.0);
         EXPECT_EQ(s.dump(), "clear\nsize 8655.0 8295.0\n");
         // A click does not spin on the retry flag of such a sheet.
-        MapDrawResult click = drawMapLoweringZoom(s, sheet, r, {view, 1.0, 1, kFrame});
+        MapDrawResult click = drawLoweringZoom(s, sheet, r, {view, 1.0, 1, kFrame});
         EXPECT_TRUE(click.mapTooLarge);
         EXPECT_FALSE(click.drawRetry);
     }
     RecordingSurface s;
-    EXPECT_FALSE(zerokaku(s, sheet, r, 1, kFrame).blank);
+    EXPECT_FALSE(drawMap(s, sheet, r, {MapView::Closure, kClosureZoom, 1, kFrame}).blank);
 }
 
 }  // namespace

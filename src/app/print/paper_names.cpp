@@ -1,4 +1,4 @@
-#include "settings/paper_names.h"
+#include "print/paper_names.h"
 
 #include <array>
 #include <utility>

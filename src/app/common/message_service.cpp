@@ -1,4 +1,4 @@
-#include "shell/message_service.h"
+#include "common/message_service.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -34,17 +34,6 @@ MessageAnswer QtMessageService::show(QWidget* parent, const QString& text, const
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MessageAnswer::Ok;
-}
-
-MessageAnswer ScriptedMessageService::show(QWidget*, const QString& text, const QString& caption,
-                                           MessageIcon icon, MessageButtons buttons) {
-    shown_.push_back({text, caption, icon, buttons});
-    if (!script_.empty()) {
-        MessageAnswer a = script_.front();
-        script_.pop_front();
-        return a;
-    }
-    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
 }  // namespace kestrova::app

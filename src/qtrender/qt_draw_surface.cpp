@@ -1,4 +1,4 @@
-#include "render/qt_draw_surface.h"
+#include "qtrender/qt_draw_surface.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <list>
 
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 
 namespace kestrova {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "print/printer_choice.h"
+#include "common/file_dialog_service.h"
+#include "common/message_service.h"
+#include "common/printer_choice.h"
 #include "settings/placement_file.h"
-#include "shell/file_dialog_service.h"
-#include "shell/message_service.h"
 #include "survey/workspace.h"
 
 namespace kestrova::app {

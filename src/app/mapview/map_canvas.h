@@ -6,7 +6,7 @@
 
 #include "render/recording_surface.h"
 
-namespace kestrova {
+namespace kestrova::app {
 
 // The map picture: keeps what is drawn on it as a display list and repaints only the
 // exposed part, so the widget can be far larger than the screen (its parent moves it
@@ -21,8 +21,6 @@ public:
     // Draw here, then call pictureChanged().
     RecordingSurface& picture() { return picture_; }
     const RecordingSurface& picture() const { return picture_; }
-    // Replaces the display list; the widget takes the new picture's size.
-    void setPicture(RecordingSurface picture);
     // Sizes the picture in twips and the widget to match.
     void setPictureSize(double widthTwips, double heightTwips);
     SurfaceSize pictureSize() const { return picture_.size(); }
@@ -57,4 +55,4 @@ private:
     RecordingSurface picture_;
 };
 
-}  // namespace kestrova
+}  // namespace kestrova::app

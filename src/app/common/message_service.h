@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <deque>
-#include <vector>
 
 class QWidget;
 
@@ -34,27 +31,6 @@ class QtMessageService : public MessageService {
 public:
     MessageAnswer show(QWidget* parent, const QString& text, const QString& caption,
                        MessageIcon icon, MessageButtons buttons) override;
-};
-
-// A stand-in for tests: records each message and answers from a script (Yes or Ok
-// when the script has run out).
-class ScriptedMessageService : public MessageService {
-public:
-    struct Shown {
-        QString text;
-        QString caption;
-        MessageIcon icon;
-        MessageButtons buttons;
-    };
-    MessageAnswer show(QWidget* parent, const QString& text, const QString& caption,
-                       MessageIcon icon, MessageButtons buttons) override;
-    void answerNext(MessageAnswer a) { script_.push_back(a); }
-    const std::vector<Shown>& shown() const { return shown_; }
-    void clear() { shown_.clear(); script_.clear(); }
-
-private:
-    std::deque<MessageAnswer> script_;
-    std::vector<Shown> shown_;
 };
 
 }  // namespace kestrova::app

@@ -1,4 +1,4 @@
-#include "shell/file_dialog_service.h"
+#include "common/file_dialog_service.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -54,16 +54,5 @@ QString QtFileDialogService::openFile(QWidget* parent, const FileDialogRequest& 
 QString QtFileDialogService::saveFile(QWidget* parent, const FileDialogRequest& r) {
     return runDialog(parent, r, QFileDialog::AcceptSave);
 }
-
-QString ScriptedFileDialogService::next(const FileDialogRequest& request) {
-    requests_.push_back(request);
-    if (script_.empty()) return {};
-    QString path = script_.front();
-    script_.pop_front();
-    return path;
-}
-
-QString ScriptedFileDialogService::openFile(QWidget*, const FileDialogRequest& r) { return next(r); }
-QString ScriptedFileDialogService::saveFile(QWidget*, const FileDialogRequest& r) { return next(r); }
 
 }  // namespace kestrova::app

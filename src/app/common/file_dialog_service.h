@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <deque>
-#include <vector>
 
 class QWidget;
 
@@ -31,20 +29,6 @@ class QtFileDialogService : public FileDialogService {
 public:
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
-};
-
-// For tests: answers from a script (cancel when it has run out) and records requests.
-class ScriptedFileDialogService : public FileDialogService {
-public:
-    QString openFile(QWidget* parent, const FileDialogRequest& request) override;
-    QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
-    void answerNext(const QString& path) { script_.push_back(path); }
-    const std::vector<FileDialogRequest>& requests() const { return requests_; }
-
-private:
-    QString next(const FileDialogRequest& request);
-    std::deque<QString> script_;
-    std::vector<FileDialogRequest> requests_;
 };
 
 // "測量ﾌｧｲﾙ(*.kes)|*.kes|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|" to Qt's ";;"-separated filter.

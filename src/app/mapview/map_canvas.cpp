@@ -1,14 +1,13 @@
-#include "render/map_canvas.h"
+#include "mapview/map_canvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
-#include <utility>
 
-#include "render/qt_draw_surface.h"
+#include "qtrender/qt_draw_surface.h"
 
-namespace kestrova {
+namespace kestrova::app {
 
 namespace {
 
@@ -25,11 +24,6 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_StaticContents);
     setAutoFillBackground(false);
-}
-
-void MapCanvas::setPicture(RecordingSurface picture) {
-    picture_ = std::move(picture);
-    pictureChanged();
 }
 
 void MapCanvas::setPictureSize(double widthTwips, double heightTwips) {
@@ -103,4 +97,4 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(t.x(), t.y(), event->button(), event->modifiers());
 }
 
-}  // namespace kestrova
+}  // namespace kestrova::app

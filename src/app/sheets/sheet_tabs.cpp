@@ -1,8 +1,8 @@
-#include "files/sheet_tabs.h"
+#include "sheets/sheet_tabs.h"
 
 #include <QToolButton>
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 namespace kestrova::app {
 
@@ -19,15 +19,15 @@ constexpr double kArrowWidth = 190;
 
 SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture6"));
-    prev_ = new QToolButton(this);
-    prev_->setObjectName(QStringLiteral("Picture9"));
-    prev_->setArrowType(Qt::LeftArrow);
-    next_ = new QToolButton(this);
-    next_->setObjectName(QStringLiteral("Picture10"));
+    previousArrow_ = new QToolButton(this);
+    previousArrow_->setObjectName(QStringLiteral("Picture9"));
+    previousArrow_->setArrowType(Qt::LeftArrow);
+    nextArrow_ = new QToolButton(this);
+    nextArrow_->setObjectName(QStringLiteral("Picture10"));
     // Page arrows are pictures: the focus stays where the user types.
-    prev_->setFocusPolicy(Qt::NoFocus);
-    next_->setFocusPolicy(Qt::NoFocus);
-    next_->setArrowType(Qt::RightArrow);
+    previousArrow_->setFocusPolicy(Qt::NoFocus);
+    nextArrow_->setFocusPolicy(Qt::NoFocus);
+    nextArrow_->setArrowType(Qt::RightArrow);
     for (int p = 0; p < 5; ++p) {
         auto* t = new QToolButton(this);
         t->setObjectName(QStringLiteral("Picture6%1").arg(p + 1));
@@ -35,23 +35,23 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent) {
         connect(t, &QToolButton::clicked, this, [this, p] { emit tabClicked(sheetOfTab(p)); });
         tabs_[static_cast<std::size_t>(p)] = t;
     }
-    connect(prev_, &QToolButton::clicked, this, [this] { showPage(0); });
-    connect(next_, &QToolButton::clicked, this, [this] { showPage(1); });
+    connect(previousArrow_, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(nextArrow_, &QToolButton::clicked, this, [this] { showPage(1); });
     names_.fill(QString());
 
-    placeTwips(prev_, 0, 30, kArrowWidth - 10, 270);
+    placeTwips(previousArrow_, 0, 30, kArrowWidth - 10, 270);
     for (int p = 0; p < 5; ++p) placeTwips(tabs_[p], kArrowWidth + kTabLeft[p], 0, 990, 330);
-    placeTwips(next_, kArrowWidth + 3780 + 990 + 10, 30, kArrowWidth - 10, 270);
+    placeTwips(nextArrow_, kArrowWidth + 3780 + 990 + 10, 30, kArrowWidth - 10, 270);
     setFixedSize(toPixelsX(this, 2 * kArrowWidth + 3780 + 990 + 10), toPixelsY(this, 340));
     showPage(0);
 }
 
 void SheetTabs::showPage(int page) {
     page_ = page == 1 ? 1 : 0;
-    prev_->setVisible(page_ == 1);
-    prev_->setEnabled(page_ == 1);
-    next_->setVisible(page_ == 0);
-    next_->setEnabled(page_ == 0);
+    previousArrow_->setVisible(page_ == 1);
+    previousArrow_->setEnabled(page_ == 1);
+    nextArrow_->setVisible(page_ == 0);
+    nextArrow_->setEnabled(page_ == 0);
     refresh();
 }
 

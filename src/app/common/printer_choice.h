@@ -40,9 +40,6 @@ public:
 
     // Paper, orientation and margins the current printer prints with.
     QPageLayout pageLayout() const;
-    // Windows paper-size code of the current paper, and its name for the paper labels.
-    int paperCode() const;
-    QString paperName() const;
     // The printer page: the printable area in twips.
     QSizeF pageSizeTwips() const;
 

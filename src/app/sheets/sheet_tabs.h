@@ -22,8 +22,8 @@ public:
     // Tool tips: a sheet's file name, or "[ no file ]".
     void setToolTips(const std::array<QString, 10>& fileNames);
     QToolButton* tab(int p) const { return tabs_[static_cast<std::size_t>(p)]; }
-    QToolButton* previousArrow() const { return prev_; }
-    QToolButton* nextArrow() const { return next_; }
+    QToolButton* previousArrow() const { return previousArrow_; }
+    QToolButton* nextArrow() const { return nextArrow_; }
     // Sheet index (0-9) a tab picture stands for on the page shown.
     int sheetOfTab(int p) const { return p + 5 * page_; }
 
@@ -35,8 +35,8 @@ private:
 
     std::array<QToolButton*, 5> tabs_{};
     std::array<QString, 10> names_;
-    QToolButton* prev_;
-    QToolButton* next_;
+    QToolButton* previousArrow_;
+    QToolButton* nextArrow_;
     int page_ = 0;
     int active_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "render/font_mapping.h"
+#include "qtrender/font_mapping.h"
 
 #include <QStringList>
 #include <mutex>

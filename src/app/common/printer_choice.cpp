@@ -1,12 +1,11 @@
-#include "print/printer_choice.h"
+#include "common/printer_choice.h"
 
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "settings/paper_names.h"
-#include "shell/file_dialog_service.h"
+#include "common/file_dialog_service.h"
 
 namespace kestrova::app {
 
@@ -90,10 +89,6 @@ QPageLayout PrinterChoice::pageLayout() const {
     defaultLayouts_.insert(current_, layout);
     return layout;
 }
-
-int PrinterChoice::paperCode() const { return windowsPaperCode(pageLayout().pageSize()); }
-
-QString PrinterChoice::paperName() const { return app::paperName(paperCode()); }
 
 QSizeF PrinterChoice::pageSizeTwips() const {
     const QRectF paint = pageLayout().paintRect(QPageLayout::Inch);
