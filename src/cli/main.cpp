@@ -87,7 +87,7 @@ std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) 
         std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
         return std::nullopt;
     }
-    if (const auto* sheets = std::get_if<SheetSet>(&*r.value))
+    if (const auto* sheets = std::get_if<SheetSetSheets>(&*r.value))
         return (*sheets)[static_cast<std::size_t>(o.sheet - 1)];
     return std::get<SurveySheet>(*r.value);
 }

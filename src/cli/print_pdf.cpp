@@ -99,7 +99,7 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     for (SurveySheet& s : ws.stored) startDefaults(s.sys);
     openSurveyOrSet(ws, o.input, *read.value, programFolder);
     storeWorkingSheet(ws);
-    const SheetSet& sheets = ws.stored;
+    const SheetSetSheets& sheets = ws.stored;
 
     // A command-line tool needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -19,7 +19,7 @@ void EntryBox::keyPressEvent(QKeyEvent* event) {
     }
     if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
         int caret = cursorPosition();
-        if (!hasSelectedText()) setSelection(caret, text().size() - caret);
+        if (!hasSelectedText()) setSelection(caret, static_cast<int>(text().size()) - caret);
     }
     QLineEdit::keyPressEvent(event);
 }

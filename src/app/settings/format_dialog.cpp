@@ -150,17 +150,17 @@ void FolderLabel::resizeEvent(QResizeEvent* event) {
 }
 
 QMimeData* FolderLabel::dragData() const {
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     // The source's name goes along so that a label does not take its own drop, and
     // the folder goes as the text.
-    data->setData(QString::fromLatin1(kFolderMime), objectName().toUtf8());
-    data->setText(folder_);
-    return data;
+    mime->setData(QString::fromLatin1(kFolderMime), objectName().toUtf8());
+    mime->setText(folder_);
+    return mime;
 }
 
-bool FolderLabel::acceptsFrom(const QMimeData* data) const {
-    if (!data || !data->hasFormat(QString::fromLatin1(kFolderMime))) return false;
-    const QString source = QString::fromUtf8(data->data(QString::fromLatin1(kFolderMime)));
+bool FolderLabel::acceptsFrom(const QMimeData* mime) const {
+    if (!mime || !mime->hasFormat(QString::fromLatin1(kFolderMime))) return false;
+    const QString source = QString::fromUtf8(mime->data(QString::fromLatin1(kFolderMime)));
     return source != objectName();
 }
 

@@ -62,7 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool acceptsFrom(const QMimeData* data) const;
+    bool acceptsFrom(const QMimeData* mime) const;
     void showElided();
 
     QString folder_;

@@ -11,7 +11,8 @@
 
 namespace kestrova {
 
-using SheetSet = std::array<SurveySheet, kSheetCount>;
+// The ten sheets a sheet-set file holds.
+using SheetSetSheets = std::array<SurveySheet, kSheetCount>;
 
 // Survey file ".kes" (one sheet), sheet-set file ".kws" (ten sheets), text export ".txt".
 enum class FileKind { Survey, SheetSet, Text };
@@ -46,7 +47,7 @@ ReadResult<SurveySheet> readSurveyFile(const std::string& path);
 ReadResult<std::array<SurveySheet, kSheetCount>> readSheetSetFile(const std::string& path);
 
 // What Open finds in a file: one sheet (a survey file) or ten (a sheet-set file).
-using SurveyOrSet = std::variant<SurveySheet, SheetSet>;
+using SurveyOrSet = std::variant<SurveySheet, SheetSetSheets>;
 
 // Reads `path` by the kind Open gives it: a survey file for ".kes" (any case), a sheet
 // set for anything else.

@@ -70,7 +70,7 @@ void openSurvey(Workspace& ws, const std::string& path, const SurveySheet& file,
     startViewOver(ws);
 }
 
-void openSheetSet(Workspace& ws, const std::string& path, const SheetSet& sheets,
+void openSheetSet(Workspace& ws, const std::string& path, const SheetSetSheets& sheets,
                   const std::string& programFolder) {
     const SysTable before = ws.working.sys;
     for (std::size_t i = 0; i < sheets.size(); ++i) {

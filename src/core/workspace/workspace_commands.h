@@ -38,7 +38,7 @@ void openSurvey(Workspace& ws, const std::string& path, const SurveySheet& file,
                 const std::string& programFolder);
 // A sheet set replaces the rows, settings and names of all ten stored sheets, names
 // the active one `path` and brings it into the working sheet.
-void openSheetSet(Workspace& ws, const std::string& path, const SheetSet& sheets,
+void openSheetSet(Workspace& ws, const std::string& path, const SheetSetSheets& sheets,
                   const std::string& programFolder);
 // Whichever of the two the file holds.
 void openSurveyOrSet(Workspace& ws, const std::string& path, const SurveyOrSet& read,

@@ -87,10 +87,9 @@ SurveySheet triangleSheet() {
     return s;
 }
 
-using SheetSet = std::array<SurveySheet, kSheetCount>;
 
-std::unique_ptr<SheetSet> sheetSet() {
-    auto sheets = std::make_unique<SheetSet>();
+std::unique_ptr<SheetSetSheets> sheetSet() {
+    auto sheets = std::make_unique<SheetSetSheets>();
     sheets->fill(newSheet());
     (*sheets)[0] = squareSheet();
     (*sheets)[0].fileName = "/home/user/surveys/square.kes";
@@ -466,8 +465,8 @@ TEST(SurveyFiles, ReadSurveyOrSetGoesByTheNameAsOpenDoes) {
 
     auto set = readSurveyOrSet(fixture("sheets.kws"));
     ASSERT_TRUE(set);
-    ASSERT_TRUE(std::holds_alternative<SheetSet>(*set.value));
-    EXPECT_EQ(std::get<SheetSet>(*set.value)[3].rowCount, 5);
+    ASSERT_TRUE(std::holds_alternative<SheetSetSheets>(*set.value));
+    EXPECT_EQ(std::get<SheetSetSheets>(*set.value)[3].rowCount, 5);
 
     const std::string upper = tempPath("square.KES");
     const std::string other = tempPath("square.dat");

@@ -68,15 +68,15 @@ Pages pagesOf(const RecordingSurface& s) {
     FontSpec font;
     Colour colour = 0;
     for (const DrawOp& op : s.ops()) {
-        if (auto* o = std::get_if<draw_op::MoveTo>(&op)) {
-            x = o->x;
-            y = o->y;
-        } else if (auto* o = std::get_if<draw_op::Font>(&op)) {
-            font = o->font;
-        } else if (auto* o = std::get_if<draw_op::ForeColour>(&op)) {
-            colour = o->colour;
-        } else if (auto* o = std::get_if<draw_op::Text>(&op)) {
-            p.pages.back().push_back({o->text, x, y, font, colour});
+        if (auto* move = std::get_if<draw_op::MoveTo>(&op)) {
+            x = move->x;
+            y = move->y;
+        } else if (auto* f = std::get_if<draw_op::Font>(&op)) {
+            font = f->font;
+        } else if (auto* c = std::get_if<draw_op::ForeColour>(&op)) {
+            colour = c->colour;
+        } else if (auto* t = std::get_if<draw_op::Text>(&op)) {
+            p.pages.back().push_back({t->text, x, y, font, colour});
         } else if (std::holds_alternative<draw_op::EndPage>(op)) {
             ++p.endPages;
             p.pages.emplace_back();

@@ -70,12 +70,6 @@ MapDrawResult drawLoweringZoom(DrawSurface& picture, const SurveySheet& sheet,
     return out;
 }
 
-std::vector<std::string> labelTexts(const Scene& s) {
-    std::vector<std::string> t;
-    for (const Label& l : s.labels) t.push_back(l.text);
-    return t;
-}
-
 // --- layout -----------------------------------------------------------------
 
 TEST(MapLayout, MeasuredPositionsFollowZoomAndCalibration) {

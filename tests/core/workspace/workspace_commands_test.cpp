@@ -193,7 +193,7 @@ TEST_F(WorkspaceCommandsTest, OpenCompletesTheSettingsTheFileLeftOpen) {
 }
 
 TEST_F(WorkspaceCommandsTest, OpenSheetSetFillsEveryStoredSheetAndBringsTheActiveOneIn) {
-    const SheetSet file = *readSheetSetFile(fixture("sheets.kws")).value;
+    const SheetSetSheets file = *readSheetSetFile(fixture("sheets.kws")).value;
     for (int sheet : {0, 3}) {
         SCOPED_TRACE("Sheet" + std::to_string(sheet + 1));
         reset();
