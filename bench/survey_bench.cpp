@@ -41,8 +41,8 @@ BENCHMARK(BM_ComputeTraverse500)->Unit(benchmark::kMicrosecond);
 void BM_ReadAndComputeSheetSet(benchmark::State& state) {
     std::array<SurveySheet, kSheetCount> sheets;
     for (int i = 0; i < kSheetCount; ++i) sheets[i] = fullSheet(i);
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                       "/kestrova-bench.kws";
+    std::string path =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kestrova-bench.kws";
     if (!writeSheetSetFile(path, sheets)) {
         state.SkipWithError("cannot write the sheet-set file");
         return;

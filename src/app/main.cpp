@@ -30,16 +30,18 @@ int main(int argc, char** argv) {
     auto defaults = kestrova::readProgramDefaults(context.workspace, context.programFolder);
     if (!defaults.ok() && defaults.form != kestrova::DefaultsFileForm::Lines18) {
         messages.tell(nullptr,
-                      QStringLiteral("初期設定ファイル system.dll を使用できません。標準の設定で起動します。"),
+                      QStringLiteral(
+                          "初期設定ファイル system.dll を使用できません。標準の設定で起動します。"),
                       QStringLiteral("Kestrova"), kestrova::app::MessageIcon::Warning);
     }
     context.placement = kestrova::loadWindowPlacement(context.programFolder);
 
     kestrova::app::MainWindow window(context);
     if (!window.screenIsLargeEnough() &&
-        messages.ask(nullptr,
-                     QStringLiteral("モニタの解像度により正しく表示されない可能性があります。続けますか？"),
-                     QStringLiteral("システムの中止")) != kestrova::app::MessageAnswer::Yes) {
+        messages.ask(
+            nullptr,
+            QStringLiteral("モニタの解像度により正しく表示されない可能性があります。続けますか？"),
+            QStringLiteral("システムの中止")) != kestrova::app::MessageAnswer::Yes) {
         return 0;
     }
     // The whole command line is the path, as a document opened from the desktop gives it.

@@ -190,7 +190,8 @@ int runStats(const Options& o) {
         w.endObject();
         std::printf("%s\n", w.text().c_str());
     } else {
-        for (const auto& [label, value] : table) std::printf("%s\t%s\n", label.c_str(), value.c_str());
+        for (const auto& [label, value] : table)
+            std::printf("%s\t%s\n", label.c_str(), value.c_str());
     }
     return 0;
 }

@@ -123,7 +123,8 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
         printer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         printer.setDocName(QStringLiteral("Kestrova"));
-        const double paperHeight = printer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+        const double paperHeight =
+            printer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
         QtDrawSurface surface(printer);
         if (!surface.isActive()) {
             std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());

@@ -5,8 +5,8 @@
 namespace kestrova::cli {
 
 struct PrintPdfOptions {
-    std::string input;     // .kes or .kws
-    std::string output;    // .pdf
+    std::string input;         // .kes or .kws
+    std::string output;        // .pdf
     std::string templatePath;  // empty: the sheet's template, else 基本様式
     std::string paper = "A4";
     bool landscape = false;

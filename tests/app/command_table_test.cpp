@@ -15,7 +15,7 @@ using Fixture = kestrova::app::testing::MainWindowFixture;
 class CommandTableTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { installFontSubstitutions(); }
 
     // commandInfo looks a command up by its place: the table must follow the enum.

@@ -76,7 +76,7 @@ void enterAmount(AmountBox* box, const QString& text) {
 class EditCommandsTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { installFontSubstitutions(); }
 
     void editCommandsAreOfferedAndPasteWaitsForACopy() {

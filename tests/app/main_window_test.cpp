@@ -1,10 +1,12 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QAction>
-#include <QApplication>
 #include <QTimer>
 #include <QtTest>
 
@@ -12,7 +14,6 @@
 #include "mapview/map_panel.h"
 #include "qtrender/font_mapping.h"
 #include "render/recording_surface.h"
-#include "shell/main_window.h"
 #include "support/main_window_fixture.h"
 #include "survey/sys_table.h"
 
@@ -99,7 +100,8 @@ private slots:
         QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("再測量"));
 
         Fixture sq;
-        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
+        for (const char* v :
+             {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
             sq.type(v);
         sq.window->seizu();
         QCOMPARE(sq.result(0), QStringLiteral("1.0000"));
@@ -110,7 +112,8 @@ private slots:
 
     void mapPointsLandWhereTheTraversePutsThem() {
         Fixture f;
-        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
+        for (const char* v :
+             {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
             f.type(v);
         f.window->seizu();
         const auto& ops = f.window->mapPanel()->canvas()->picture().ops();
@@ -142,7 +145,8 @@ private slots:
 
     void closureViewDrawsAtFivefold() {
         Fixture f;
-        for (const char* v : {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "99"})
+        for (const char* v :
+             {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "99"})
             f.type(v);
         f.messages.answerNext(MessageAnswer::Ok);
         f.window->viewOption(MapView::Closure)->click();
@@ -163,7 +167,8 @@ private slots:
         for (const char* v : {"90", "0", "10"}) f.type(v);
         f.messages.answerNext(MessageAnswer::No);
         QVERIFY(!f.window->close());
-        QCOMPARE(f.messages.shown().back().text, QStringLiteral("Kestrova を終了します。よろしいですか？"));
+        QCOMPARE(f.messages.shown().back().text,
+                 QStringLiteral("Kestrova を終了します。よろしいですか？"));
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("終了"));
         QVERIFY(f.window->isVisible());
         f.messages.answerNext(MessageAnswer::Yes);

@@ -87,9 +87,10 @@ private slots:
             });
             FileDialogRequest request{QStringLiteral("ファイルを開く"),
                                       QStringLiteral("測量ﾌｧｲﾙ(*.kes)|*.kes|"),
-                                      QStringLiteral(KESTROVA_TEST_DATA "/survey"), {}};
-            const QString path = save ? dialogs.saveFile(nullptr, request)
-                                      : dialogs.openFile(nullptr, request);
+                                      QStringLiteral(KESTROVA_TEST_DATA "/survey"),
+                                      {}};
+            const QString path =
+                save ? dialogs.saveFile(nullptr, request) : dialogs.openFile(nullptr, request);
             QVERIFY(path.isEmpty());  // cancelled
             QVERIFY(!seen.isEmpty());
             for (const QString& t : seen) QVERIFY2(!looksEnglish(t), qPrintable(t));
@@ -147,9 +148,9 @@ private slots:
         QWidget* central = f.window->centralWidget();
         QVERIFY(central->height() >= central->minimumHeight());
         const QRect area = central->rect();
-        for (QWidget* w : {static_cast<QWidget*>(f.window->mapPanel()),
-                           f.window->resultLabel(0)->parentWidget(),
-                           static_cast<QWidget*>(f.grid())}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(f.window->mapPanel()), f.window->resultLabel(0)->parentWidget(),
+              static_cast<QWidget*>(f.grid())}) {
             const QRect r(w->mapTo(central, QPoint(0, 0)), w->size());
             QVERIFY2(area.contains(r), qPrintable(w->objectName()));
         }
@@ -176,7 +177,8 @@ private slots:
         f.messages.clear();
         QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(int(f.messages.shown().size()), 1);
-        QCOMPARE(f.messages.shown()[0].text, QStringLiteral("図面が大きい為表示することが出来ません。"));
+        QCOMPARE(f.messages.shown()[0].text,
+                 QStringLiteral("図面が大きい為表示することが出来ません。"));
         QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("表示エラー"));
         // Said once until a draw succeeds again.
         QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -196,8 +198,7 @@ private slots:
             QVERIFY(next && next->isVisible());
             QVERIFY2(next->width() > 20 && next->height() > 15, qPrintable(next->objectName()));
         }
-        while (QApplication::focusWidget() == f.box())
-            QTest::keyClick(f.box(), Qt::Key_Tab);
+        while (QApplication::focusWidget() == f.box()) QTest::keyClick(f.box(), Qt::Key_Tab);
         for (char c : {'5', '5'}) QTest::keyClick(QApplication::focusWidget(), c);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.box()));
         QCOMPARE(f.box()->text(), QStringLiteral("55"));

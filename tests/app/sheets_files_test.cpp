@@ -150,8 +150,8 @@ private slots:
         f.fileDialogs.answerNext(txt);
         f.window->saveAs();
         QCOMPARE(f.ws().working.fileName, std::string("/x/plot.kes"));
-        QVERIFY(bytesOf(txt).startsWith(QByteArray::fromStdString(
-            *kestrova::encodeCp932("方位角,高低角,斜距離,備考\r\n"))));
+        QVERIFY(bytesOf(txt).startsWith(
+            QByteArray::fromStdString(*kestrova::encodeCp932("方位角,高低角,斜距離,備考\r\n"))));
 
         // Declining the overwrite writes nothing and keeps the old name.
         QString kes = f.path("kept.kes");

@@ -1,12 +1,12 @@
 // The command-line tool as a user runs it: output, exit status, error line.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
@@ -110,9 +110,9 @@ TEST(CliPdf, OperationMapWithTemplateAndFieldBook) {
     std::string pdf = ::testing::TempDir() + "cli_print.pdf";
     // print-pdf settles the program folder as the program does; keep it out of $HOME.
     const std::string home = ::testing::TempDir() + "kestrova_cli_print_home/";
-    CliRun r = run("print-pdf " + kws + " " + pdf + " --template " + kData +
-                       "/template/full_500.syk",
-                   "KESTROVA_HOME=" + home);
+    CliRun r =
+        run("print-pdf " + kws + " " + pdf + " --template " + kData + "/template/full_500.syk",
+            "KESTROVA_HOME=" + home);
     std::filesystem::remove_all(home);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(pdfPages(pdf), 2);

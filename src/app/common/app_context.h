@@ -26,7 +26,7 @@ struct AppContext {
     QtFileDialogService realFileDialogs;
     MessageService* messages = &realMessages;
     FileDialogService* fileDialogs = &realFileDialogs;
-    PrinterChoice printers;  // the printer the next print run goes to
+    PrinterChoice printers;          // the printer the next print run goes to
     bool writeSettingsFiles = true;  // tests may run without touching the folder
 };
 

@@ -170,10 +170,9 @@ void IncreaseDecreaseDialog::execute() {
             return;
         }
     }
-    const IncreaseDecreaseAmounts amounts =
-        amountsFromTexts(amountBoxes_[0]->text().toStdString(),
-                         amountBoxes_[1]->text().toStdString(),
-                         amountBoxes_[2]->text().toStdString());
+    const IncreaseDecreaseAmounts amounts = amountsFromTexts(amountBoxes_[0]->text().toStdString(),
+                                                             amountBoxes_[1]->text().toStdString(),
+                                                             amountBoxes_[2]->text().toStdString());
     remembered_ = amounts;
     if (const auto prompt = increaseDecreasePrompt(sheet_, selection_, amounts)) {
         messages_.tell(this, QString::fromStdString(prompt->text),

@@ -20,20 +20,20 @@ class MessageService;
 // One amount box: checked when it loses the focus and on Enter; a click selects its text.
 class AmountBox : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     AmountBox(AmountField field, QWidget* parent = nullptr);
     AmountField field() const { return field_; }
 
-  signals:
+signals:
     void entered(AmountBox* box);
     void left(AmountBox* box);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     AmountField field_;
 };
 
@@ -44,7 +44,7 @@ class AmountBox : public QLineEdit {
 // everything as it was.
 class IncreaseDecreaseDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     using Applied = std::function<void(const EditOutcome&)>;
 
     IncreaseDecreaseDialog(IncreaseDecreaseAmounts& remembered, SurveySheet& sheet,
@@ -57,11 +57,11 @@ class IncreaseDecreaseDialog : public QDialog {
 
     void execute();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
-  private:
+private:
     // Valid: the formatted amount is remembered. Invalid: the remembered amount comes
     // back, selected, and the box keeps the focus.
     bool check(AmountBox* box);

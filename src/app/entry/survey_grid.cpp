@@ -146,7 +146,8 @@ void SurveyGrid::setCurrent(GridCell cell, bool moveSelection) {
     current_ = cell;
     paintCell(current_, true);
     if (!moveSelection) return;
-    if (auto* it = itemAt(cell.line, cell.col)) setCurrentItem(it, QItemSelectionModel::ClearAndSelect);
+    if (auto* it = itemAt(cell.line, cell.col))
+        setCurrentItem(it, QItemSelectionModel::ClearAndSelect);
 }
 
 void SurveyGrid::keepCurrentVisible() {
@@ -172,13 +173,16 @@ SurveyGrid::Selection SurveyGrid::selection() const {
         const QTableWidgetSelectionRange& r = ranges.first();
         s = {r.topRow() + 1, r.bottomRow() + 1, r.leftColumn(), r.rightColumn()};
         // The row commands read the selection from the cursor line to its end.
-        if (current_.line == s.lineTo && current_.line != s.lineFrom) std::swap(s.lineFrom, s.lineTo);
+        if (current_.line == s.lineTo && current_.line != s.lineFrom)
+            std::swap(s.lineFrom, s.lineTo);
     }
     return s;
 }
 
 void SurveyGrid::selectRange(int line, int col, int lineSel, int colSel) {
-    auto valid = [&](int l, int c) { return l >= 1 && l <= rowCount() && c >= kColAzimuth && c <= kColSlope; };
+    auto valid = [&](int l, int c) {
+        return l >= 1 && l <= rowCount() && c >= kColAzimuth && c <= kColSlope;
+    };
     if (!valid(line, col) || !valid(lineSel, colSel)) return;
     clearSelection();
     setRangeSelected(QTableWidgetSelectionRange(std::min(line, lineSel) - 1, std::min(col, colSel),

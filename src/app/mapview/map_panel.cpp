@@ -1,9 +1,9 @@
 #include "mapview/map_panel.h"
 
 #include <QMouseEvent>
-#include <algorithm>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/twips.h"
 

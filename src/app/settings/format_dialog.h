@@ -19,7 +19,7 @@ class QTabWidget;
 namespace kestrova {
 class SysTable;
 struct MapStyle;
-}
+}  // namespace kestrova
 
 namespace kestrova::app {
 

@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 #include "common/twips.h"
 #include "entry/entry_box.h"
@@ -45,12 +45,10 @@ constexpr double kNonClientHeight = 690.0;
 constexpr double kScreenNeedWidth = 14505.0;
 constexpr double kScreenNeedHeight = 10515.0;
 
-const QColor kAccent(0x00, 0x46, 0xD5);  // &H00D54600
+const QColor kAccent(0x00, 0x46, 0xD5);   // &H00D54600
 const QColor kWarning(0xFF, 0x00, 0x00);  // &H000000FF
 
-QString colourStyle(const QColor& c) {
-    return QStringLiteral("color: %1;").arg(c.name());
-}
+QString colourStyle(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
 
 }  // namespace
 
@@ -307,8 +305,9 @@ void MainWindow::applyPlacement() {
     auto& p = ctx_.placement;
     double width = readLeadingNumber(p[3]);
     double height = readLeadingNumber(p[4]);
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                    : QRect(0, 0, 1600, 1200);
+    QRect screen = QGuiApplication::primaryScreen()
+                       ? QGuiApplication::primaryScreen()->availableGeometry()
+                       : QRect(0, 0, 1600, 1200);
     if (width <= 0 || height <= 0) {
         width = kMinWidth;
         height = kMinHeight;
@@ -347,8 +346,9 @@ bool MainWindow::screenIsLargeEnough() const {
 
 void MainWindow::updateCaption() {
     const std::string& name = ws_.working.fileName;
-    setWindowTitle(name.empty() ? QStringLiteral("Kestrova - [新規作成]")
-                                : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name)));
+    setWindowTitle(name.empty()
+                       ? QStringLiteral("Kestrova - [新規作成]")
+                       : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name)));
 }
 
 void MainWindow::showBlankResults() {
@@ -392,7 +392,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::handleCommandLine() {
     if (commandLineHandled_) return;
     commandLineHandled_ = true;
-    if (commandLine_.right(4).toLower() == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
+    if (commandLine_.right(4).toLower() == QStringLiteral(".kes"))
+        readCommandLineFile(commandLine_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -156,7 +156,7 @@ private:
     SurveyGrid* grid_ = nullptr;
     MapPanel* mapPanel_ = nullptr;
     QFrame* viewOptionsFrame_ = nullptr;  // Frame1: behind the view options, the map and the grid
-    QRadioButton* viewOptions_[3] = {};  // measured, adjusted, closure view
+    QRadioButton* viewOptions_[3] = {};   // measured, adjusted, closure view
     QToolButton* drawButton_ = nullptr;
     QSlider* zoomSlider_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
@@ -169,7 +169,7 @@ private:
     QLabel* resultUnits_[3] = {};
     QMenu* editMenu_ = nullptr;
     SheetTabs* sheetTabs_ = nullptr;
-    std::array<QAction*, kCommandCount> actions_{};       // the menu items
+    std::array<QAction*, kCommandCount> actions_{};      // the menu items
     std::array<QAction*, kCommandCount> toolButtons_{};  // null where there is no button
 
     QString commandLine_;

@@ -21,11 +21,11 @@ namespace {
 // The entry box holds the focus nearly all the time, and a line edit claims Ctrl+C and
 // Ctrl+V for its own text: the row commands' shortcuts must win while they are enabled.
 class MenuShortcutsFirst : public QObject {
-  public:
+public:
     MenuShortcutsFirst(QList<QAction*> actions, QObject* parent)
         : QObject(parent), actions_(std::move(actions)) {}
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
@@ -38,7 +38,7 @@ class MenuShortcutsFirst : public QObject {
         return false;
     }
 
-  private:
+private:
     QList<QAction*> actions_;
 };
 
@@ -61,8 +61,8 @@ void MainWindow::connectEditCommands() {
     connect(action(Command::BackSight), &QAction::triggered, this, &MainWindow::backSightRows);
     connect(action(Command::IncreaseDecrease), &QAction::triggered, this,
             &MainWindow::increaseDecrease);
-    entryBox_->installEventFilter(new MenuShortcutsFirst(
-        {action(Command::CopyRows), action(Command::PasteRows)}, entryBox_));
+    entryBox_->installEventFilter(
+        new MenuShortcutsFirst({action(Command::CopyRows), action(Command::PasteRows)}, entryBox_));
 }
 
 // The grid's cursor cell and the other end of its selection, as the commands read them.

@@ -49,9 +49,9 @@ FileDialogRequest MainWindow::fileRequest(const QString& title, const QString& f
 
 bool MainWindow::confirmOverwrite(const QString& path) {
     if (!QFileInfo::exists(path)) return true;
-    return ctx_.messages->ask(this,
-                              QStringLiteral("すでに同じファイルが存在します。\n上書き保存しますか？"),
-                              QStringLiteral("ファイルの上書き確認")) == MessageAnswer::Yes;
+    return ctx_.messages->ask(
+               this, QStringLiteral("すでに同じファイルが存在します。\n上書き保存しますか？"),
+               QStringLiteral("ファイルの上書き確認")) == MessageAnswer::Yes;
 }
 
 bool MainWindow::writeFailed(const QString& path) {
@@ -128,9 +128,9 @@ bool MainWindow::writeSheetSet(const std::string& path) {
 
 void MainWindow::saveAs() {
     QString path = ctx_.fileDialogs->saveFile(
-        this, fileRequest(QStringLiteral("名前を付けて保存"),
-                          QString::fromUtf8(kSurveyFilter) +
-                              QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|")));
+        this,
+        fileRequest(QStringLiteral("名前を付けて保存"),
+                    QString::fromUtf8(kSurveyFilter) + QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|")));
     if (path.isEmpty()) return;
     lastDialogName_ = path;
     const std::string p = path.toStdString();

@@ -262,8 +262,8 @@ void MainWindow::onMapClick(Qt::MouseButton button, bool onPicture) {
     }
     FlagSpan span(ws_.commandInProgress);
     if (mapTooLargeStops(onPicture)) return;
-    double z = button == Qt::RightButton ? zoomOut(ws_.working.view.zoom)
-                                         : zoomIn(ws_.working.view.zoom);
+    double z =
+        button == Qt::RightButton ? zoomOut(ws_.working.view.zoom) : zoomIn(ws_.working.view.zoom);
     setZoom(z);
     zoomSlider_->setValue(sliderValueFor(z, false));
     zoomRedrawLoop(onPicture);

@@ -1,8 +1,8 @@
 // Menus, toolbar and the routing of their commands.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QApplication>
 #include <QToolBar>
 #include <QToolButton>
 

@@ -22,9 +22,9 @@ struct GridCell {
 
 struct EntryResult {
     bool accepted = false;
-    GridCell next;            // the current cell afterwards (unchanged when rejected)
-    bool lineAdded = false;   // the open line was filled and a new one opened
-    std::string cellText;     // the edited cell's text as the grid now shows it
+    GridCell next;           // the current cell afterwards (unchanged when rejected)
+    bool lineAdded = false;  // the open line was filled and a new one opened
+    std::string cellText;    // the edited cell's text as the grid now shows it
 };
 
 // Decimals each value column is kept to.

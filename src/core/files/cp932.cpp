@@ -12,7 +12,7 @@ namespace {
 
 // One conversion direction, opened when the first line needs it.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : to_(to), from_(from) {}
     ~Converter() {
         if (opened()) iconv_close(cd_);
@@ -55,7 +55,7 @@ class Converter {
         return ok;
     }
 
-  private:
+private:
     bool opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     const char* to_;

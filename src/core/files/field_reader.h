@@ -35,7 +35,7 @@ struct PlainNumber {
 // Reads the comma-, blank- or line-separated fields of a text file's contents
 // (already decoded to UTF-8). Line ends may be CR LF, LF or CR.
 class FieldReader {
-  public:
+public:
     explicit FieldReader(std::string_view text) : text_(text) {}
 
     // The next field; TooFewFields when the input ends before one starts.
@@ -54,7 +54,7 @@ class FieldReader {
     int line() const { return line_; }
     int position() const { return position_; }
 
-  private:
+private:
     bool atLineEnd() const;
     void skipBlanks();
     // Takes one comma or one line end when one comes next.

@@ -61,7 +61,7 @@ void writeSettings(ValueWriter& out, const SysTable& sys) {
 // ---- reading ----
 
 class SheetParser {
-  public:
+public:
     explicit SheetParser(std::string_view text) : reader_(text) {}
 
     const FileError& error() const { return error_; }
@@ -115,7 +115,7 @@ class SheetParser {
         return true;
     }
 
-  private:
+private:
     bool field(Field& out) {
         auto next = reader_.next();
         if (!next) {

@@ -17,7 +17,7 @@ inline constexpr int kLastQuotedSlot = 40;
 // Builds the UTF-8 text of a survey file line by line, with "\n" line ends; the file
 // layer turns it into CP932 with CR LF.
 class ValueWriter {
-  public:
+public:
     // One line of values, value k at character 14 * k. A value that reaches the next
     // place pushes the rest along: the next value starts at the first multiple of 14
     // after its end, so the values always stay apart. Places count bytes: lists only
@@ -32,7 +32,7 @@ class ValueWriter {
     const std::string& text() const { return text_; }
     std::string take() { return std::move(text_); }
 
-  private:
+private:
     std::string text_;
 };
 

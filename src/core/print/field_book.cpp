@@ -31,7 +31,7 @@ void textAt(DrawSurface& s, double x, double y, const std::string& text) {
 std::string numberForm(std::int64_t v) { return numberText(v) + " "; }
 
 class FieldBookWriter {
-  public:
+public:
     FieldBookWriter(PrintDocument& doc, double paperHeight)
         : doc_(doc), paperHeight_(paperHeight) {}
 
@@ -41,7 +41,7 @@ class FieldBookWriter {
         if (doc_.endDocument()) ++pages_;
     }
 
-  private:
+private:
     void useFont() {
         doc_.setFont(fieldBookFont());
         doc_.setForeColour(0);

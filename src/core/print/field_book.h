@@ -16,14 +16,14 @@ FontSpec fieldBookFont();
 // right by an indent chosen from its size. A value outside its column's ranges keeps
 // the indent last used in that column kind; both start at 0 for a print run.
 class FieldBookIndents {
-  public:
+public:
     // Point numbers and the area (0 <= v < 1000): 240 below 10, 125 below 100, else 0.
     double pointNumber(double v);
     // Measured values (-10000 < v < 100000): 485 for 0 <= v < 10, each further digit
     // about 120 less; a minus sign counts as a digit.
     double measuredValue(double v);
 
-  private:
+private:
     double pointNumber_ = 0.0;
     double measured_ = 0.0;
 };

@@ -32,7 +32,7 @@ constexpr double kPageScaleBase = 1000.0;
 int printerPenWidth(const MapStyle& style) { return style.thickOnPaper() ? 3 : 1; }
 
 class PageComposer {
-  public:
+public:
     PageComposer(DrawSurface& surface, const PageRequest& request)
         : s_(surface),
           request_(request),
@@ -50,7 +50,7 @@ class PageComposer {
                           double totalArea, int lineWidth);
     bool printer() const { return printer_; }
 
-  private:
+private:
     // Font sizes shrink with the page, as lengths do.
     FontSpec scaledFont(FontSpec f) const {
         f.size = t_.length(f.size);

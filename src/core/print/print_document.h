@@ -9,7 +9,7 @@ namespace kestrova {
 // Forwards to the printer and knows whether the current document holds anything, so
 // that ending an empty document prints nothing, as a printer does.
 class PrintDocument final : public DrawSurface {
-  public:
+public:
     explicit PrintDocument(DrawSurface& printer) : p_(printer) {}
 
     // Ends the document when something was drawn; true when a page came out.
@@ -53,7 +53,7 @@ class PrintDocument final : public DrawSurface {
     // Pages end only through endDocument.
     void endPage() override { endDocument(); }
 
-  private:
+private:
     DrawSurface& p_;
     bool drawn_ = false;
 };

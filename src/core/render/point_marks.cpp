@@ -12,7 +12,7 @@ namespace {
 // markers in the line colour costs one state change. Per group, it first sets
 // colour, pen and fill for the group whether or not the group draws anything.
 class MarkerPainter {
-  public:
+public:
     MarkerPainter(DrawSurface& surface, int penWidth, MarkerState state)
         : s_(surface), penWidth_(penWidth), perGroup_(state == MarkerState::PerGroup) {
         if (!perGroup_) s_.setPen(PenStyle::Solid, penWidth_);
@@ -32,7 +32,7 @@ class MarkerPainter {
         s_.circle(x, y, radius);
     }
 
-  private:
+private:
     void setFill(Colour colour, bool filled) {
         s_.setFill(filled ? FillStyle::Solid : FillStyle::Transparent, colour);
         set_ = true;

@@ -51,11 +51,11 @@ enum class MarkerState { WhereChanged, PerGroup };
 
 // How the points of one map are marked.
 struct PointMarkers {
-    double radius = 0.0;    // map twips; 0 draws neither markers nor the ring
-    bool filled = false;    // the 点 marker
+    double radius = 0.0;  // map twips; 0 draws neither markers nor the ring
+    bool filled = false;  // the 点 marker
     Colour colour = 0;
     int penWidth = 1;
-    int currentPoint = -1;  // drawn in kCurrentPointColour; -1 for none
+    int currentPoint = -1;   // drawn in kCurrentPointColour; -1 for none
     bool keepStart = false;  // point 0 is marked even when point 1 lies on it
     bool originRing = false;
     Colour ringColour = 0;

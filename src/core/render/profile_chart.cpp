@@ -35,7 +35,7 @@ constexpr MarkerRing kMarker[] = {
 // Sets colour and pen the first time and then only when they change, so the chart
 // owns its state without flooding a display list with repeats.
 class ChartPen {
-  public:
+public:
     explicit ChartPen(DrawSurface& surface) : surface_(surface) {}
 
     void use(Colour colour, PenStyle style) {
@@ -52,7 +52,7 @@ class ChartPen {
         }
     }
 
-  private:
+private:
     DrawSurface& surface_;
     std::optional<Colour> colour_;
     std::optional<PenStyle> style_;

@@ -53,11 +53,11 @@ void RecordingSurface::clear() {
     for (const DrawOp& op : ops_) {
         if (std::holds_alternative<draw_op::ForeColour>(op) ||
             std::holds_alternative<draw_op::Pen>(op) || std::holds_alternative<draw_op::Fill>(op) ||
-            std::holds_alternative<draw_op::Font>(op) || std::holds_alternative<draw_op::MoveTo>(op) ||
+            std::holds_alternative<draw_op::Font>(op) ||
+            std::holds_alternative<draw_op::MoveTo>(op) ||
             std::holds_alternative<draw_op::SetSize>(op)) {
-            auto same = std::find_if(state.begin(), state.end(), [&](const DrawOp& s) {
-                return s.index() == op.index();
-            });
+            auto same = std::find_if(state.begin(), state.end(),
+                                     [&](const DrawOp& s) { return s.index() == op.index(); });
             if (same != state.end())
                 *same = op;
             else

@@ -9,26 +9,54 @@
 
 namespace kestrova {
 
+// clang-format off: one operation a line
 namespace draw_op {
 struct Clear {};
-struct SetSize { double width, height; };
-struct ForeColour { Colour colour; };
-struct Pen { PenStyle style; int width; };
-struct Fill { FillStyle style; Colour colour; };
-struct Font { FontSpec font; };
-struct Line { double x1, y1, x2, y2; };
-struct Box { double x1, y1, x2, y2; bool filled; };
-struct Circle { double x, y, radius; };
-struct MoveTo { double x, y; };
-struct Text { std::string text; };
-struct Picture { std::string path; double x, y, w, h; };
+struct SetSize {
+    double width, height;
+};
+struct ForeColour {
+    Colour colour;
+};
+struct Pen {
+    PenStyle style;
+    int width;
+};
+struct Fill {
+    FillStyle style;
+    Colour colour;
+};
+struct Font {
+    FontSpec font;
+};
+struct Line {
+    double x1, y1, x2, y2;
+};
+struct Box {
+    double x1, y1, x2, y2;
+    bool filled;
+};
+struct Circle {
+    double x, y, radius;
+};
+struct MoveTo {
+    double x, y;
+};
+struct Text {
+    std::string text;
+};
+struct Picture {
+    std::string path;
+    double x, y, w, h;
+};
 struct EndPage {};
 }  // namespace draw_op
+// clang-format on
 
-using DrawOp = std::variant<draw_op::Clear, draw_op::SetSize, draw_op::ForeColour, draw_op::Pen,
-                            draw_op::Fill, draw_op::Font, draw_op::Line, draw_op::Box,
-                            draw_op::Circle, draw_op::MoveTo, draw_op::Text, draw_op::Picture,
-                            draw_op::EndPage>;
+using DrawOp =
+    std::variant<draw_op::Clear, draw_op::SetSize, draw_op::ForeColour, draw_op::Pen, draw_op::Fill,
+                 draw_op::Font, draw_op::Line, draw_op::Box, draw_op::Circle, draw_op::MoveTo,
+                 draw_op::Text, draw_op::Picture, draw_op::EndPage>;
 
 struct ClipRect {
     double left, top, right, bottom;

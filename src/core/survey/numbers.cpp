@@ -25,8 +25,8 @@ DecimalForm decimalForm(double value) {
     }
     form.negative = value < 0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                             std::chars_format::scientific, 14);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     auto ePos = text.find('e');
     std::string mantissa(text.substr(0, ePos));
@@ -170,13 +170,15 @@ std::string asciiFromFullWidth(std::string_view typed) {
     out.reserve(typed.size());
     for (std::size_t i = 0; i < typed.size();) {
         const auto b0 = static_cast<unsigned char>(typed[i]);
-        if (b0 == 0xE3 && i + 2 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0x80 &&
+        if (b0 == 0xE3 && i + 2 < typed.size() &&
+            static_cast<unsigned char>(typed[i + 1]) == 0x80 &&
             static_cast<unsigned char>(typed[i + 2]) == 0x80) {  // U+3000
             out += ' ';
             i += 3;
             continue;
         }
-        if (b0 == 0xEF && i + 2 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0xBC) {
+        if (b0 == 0xEF && i + 2 < typed.size() &&
+            static_cast<unsigned char>(typed[i + 1]) == 0xBC) {
             // U+FF00..U+FF3F: FF0B "＋", FF0D "－", FF0E "．", FF10..FF19 "０".."９"
             const auto b2 = static_cast<unsigned char>(typed[i + 2]);
             const unsigned code = 0xFF00u + (b2 - 0x80u);
@@ -193,6 +195,8 @@ std::string asciiFromFullWidth(std::string_view typed) {
     return out;
 }
 
-double readTypedNumber(std::string_view typed) { return readLeadingNumber(asciiFromFullWidth(typed)); }
+double readTypedNumber(std::string_view typed) {
+    return readLeadingNumber(asciiFromFullWidth(typed));
+}
 
 }  // namespace kestrova

@@ -14,11 +14,13 @@ void storeWorkingSheet(Workspace& ws) {
     w.rows[0].verticalAngle = 0.0;
     w.rows[0].slopeDistance = 0.0;
     w.rows[0].radialMark = 0.0;
-    SurveySheet& s = ws.stored[static_cast<std::size_t>(std::clamp(ws.heldSheet, 0, kSheetCount - 1))];
+    SurveySheet& s =
+        ws.stored[static_cast<std::size_t>(std::clamp(ws.heldSheet, 0, kSheetCount - 1))];
     s.rowCount = w.rowCount;
     const int n = clampedCount(w.rowCount);
     // The open line's labels (index rowCount) travel with the sheet.
-    for (int k = 0; k <= n; ++k) s.rows[static_cast<std::size_t>(k)] = w.rows[static_cast<std::size_t>(k)];
+    for (int k = 0; k <= n; ++k)
+        s.rows[static_cast<std::size_t>(k)] = w.rows[static_cast<std::size_t>(k)];
     s.fileName = w.fileName;
     s.sys = w.sys;
 }
@@ -30,7 +32,8 @@ void loadStoredSheet(Workspace& ws) {
     clearSheet(w);
     w.rowCount = s.rowCount;
     const int n = clampedCount(s.rowCount);
-    for (int k = 0; k <= n; ++k) w.rows[static_cast<std::size_t>(k)] = s.rows[static_cast<std::size_t>(k)];
+    for (int k = 0; k <= n; ++k)
+        w.rows[static_cast<std::size_t>(k)] = s.rows[static_cast<std::size_t>(k)];
     w.sys = s.sys;
     w.fileName = s.fileName;
 }

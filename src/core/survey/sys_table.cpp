@@ -13,9 +13,9 @@ bool isPrintLayoutSlot(int slot) { return slot >= 15 && slot <= 28; }
 bool isForestDataSlot(int slot) { return slot >= 29 && slot <= 41; }
 
 void applyProgramDefaults(SysTable& t, const std::string& programFolder) {
-    static const char* const kTexts[15] = {"実線", "小丸", "2",  "0",     "1",
-                                           "1",    "ＭＳ Ｐゴシック", "標準", "8", "0",
-                                           "1",    "1",    "10.00", "10.00", "tuika"};
+    static const char* const kTexts[15] = {
+        "実線", "小丸", "2", "0",     "1",     "1",    "ＭＳ Ｐゴシック", "標準", "8",
+        "0",    "1",    "1", "10.00", "10.00", "tuika"};
     for (int slot = 0; slot < 15; ++slot) t.setText(slot, kTexts[slot]);
     t.setText(42, programFolder);
     t.setText(43, programFolder);

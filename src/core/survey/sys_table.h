@@ -12,9 +12,8 @@ inline constexpr int kSysSlotCount = 51;
 // Slots whose value the format dialog keeps equal in all ten sheets.
 inline constexpr std::array<int, 8> kSharedSlots = {10, 11, 12, 13, 42, 43, 44, 45};
 // Slots the defaults file carries, in its line order.
-inline constexpr std::array<int, 19> kDefaultsFileSlots = {0,  1,  2,  3,  4,  5,  6,
-                                                           7,  8,  9,  10, 11, 12, 13,
-                                                           14, 42, 43, 44, 45};
+inline constexpr std::array<int, 19> kDefaultsFileSlots = {0,  1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                                           10, 11, 12, 13, 14, 42, 43, 44, 45};
 
 // The 51 settings slots of a sheet.
 class SysTable {

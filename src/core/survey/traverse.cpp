@@ -50,8 +50,8 @@ void legComponents(double h, double a, double& departure, double& latitude) {
 
 // Shifts map positions so the smallest lands in by the margins, added one after the
 // other as the adjusted map always has (the sum of the two could round differently).
-void placeOnMap(const TraverseResult::PointArray& coord, TraverseResult::PointArray& picture,
-                int n, double extraMargin, double margin) {
+void placeOnMap(const TraverseResult::PointArray& coord, TraverseResult::PointArray& picture, int n,
+                double extraMargin, double margin) {
     double smallest = 0.0;
     for (int k = 0; k <= n; ++k) {
         picture[k] = coord[k] * kMapFactorNumerator / 1000.0;

@@ -15,10 +15,10 @@ std::optional<TraverseResult> computeTraverse(const SurveySheet& sheet);
 
 // The four result boxes of the main window.
 struct ResultTexts {
-    std::string area;       // ha, "0.0000"
-    std::string precision;  // "1/ 300"
-    std::string closureX;   // "0.000"
-    std::string closureY;   // north positive, "0.000"
+    std::string area;           // ha, "0.0000"
+    std::string precision;      // "1/ 300"
+    std::string closureX;       // "0.000"
+    std::string closureY;       // north positive, "0.000"
     bool precisionLow = false;  // shown red
 };
 ResultTexts resultTexts(const TraverseResult& result);

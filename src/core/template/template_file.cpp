@@ -50,7 +50,7 @@ struct RawField {
 // the last quote on the line, and the next field starts on the next line whatever a
 // quote inside left behind.
 class TemplateFieldReader {
-  public:
+public:
     explicit TemplateFieldReader(std::string_view text) : text_(text) {}
 
     ReadResult<RawField> next() {
@@ -94,7 +94,7 @@ class TemplateFieldReader {
         return result;
     }
 
-  private:
+private:
     void takeLineEnd() {
         if (pos_ >= text_.size()) return;
         if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;

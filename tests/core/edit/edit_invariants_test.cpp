@@ -104,7 +104,7 @@ void checkOutcome(const SurveySheet& sheet, const EditOutcome& out) {
 }
 
 class CommandRun {
-  public:
+public:
     explicit CommandRun(unsigned seed) : rng_(seed) {
         sheet_ = makeStartSheet();
         if (seed % 2 == 0) clearSheet(sheet_);  // after New, leg 500 closes on 0
@@ -158,7 +158,7 @@ class CommandRun {
     };
     const Seen& seen() const { return seen_; }
 
-  private:
+private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     GridSelection randomSelection() {

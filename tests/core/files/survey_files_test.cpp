@@ -87,7 +87,6 @@ SurveySheet triangleSheet() {
     return s;
 }
 
-
 std::unique_ptr<SheetSetSheets> sheetSet() {
     auto sheets = std::make_unique<SheetSetSheets>();
     sheets->fill(newSheet());

@@ -60,7 +60,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         char pattern[] = "/tmp/kestrova-settings-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -78,7 +78,7 @@ class TempFolder {
     const std::string& path() const { return path_; }  // ends with "/"
     std::string file(const std::string& name) const { return path_ + name; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -502,7 +502,7 @@ TEST(PickListFile, EntryItCannotStoreLeavesTheOldFile) {
 // ---------------------------------------------------------------- program folder
 
 class ProgramFolderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);

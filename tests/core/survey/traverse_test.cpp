@@ -34,12 +34,14 @@ TEST(Traverse, WorkedExamples) {
         bool red;
     };
     const Case cases[] = {
-        {"one leg east", SheetBuilder().leg(90, 0, 10).sheet(), 10, 1, "0.0000", "1/ 1",
-         "10.000", "0.000", true},
-        {"closed square", SheetBuilder().leg(0, 0, 100).leg(90, 0, 100).leg(180, 0, 100).leg(270, 0, 100).sheet(),
-         0, 300, "1.0000", "1/ 300", "0.000", "0.000", false},
-        {"compass rule", SheetBuilder().leg(0, 0, 100).leg(90, 0, 100).leg(180, 0, 100).leg(270, 0, 99).sheet(),
-         1, 399, "0.9950", "1/ 399", "1.000", "0.000", false},
+        {"one leg east", SheetBuilder().leg(90, 0, 10).sheet(), 10, 1, "0.0000", "1/ 1", "10.000",
+         "0.000", true},
+        {"closed square",
+         SheetBuilder().leg(0, 0, 100).leg(90, 0, 100).leg(180, 0, 100).leg(270, 0, 100).sheet(), 0,
+         300, "1.0000", "1/ 300", "0.000", "0.000", false},
+        {"compass rule",
+         SheetBuilder().leg(0, 0, 100).leg(90, 0, 100).leg(180, 0, 100).leg(270, 0, 99).sheet(), 1,
+         399, "0.9950", "1/ 399", "1.000", "0.000", false},
         {"ends 1 m north", SheetBuilder().leg(90, 0, 50).leg(0, 0, 1).leg(270, 0, 50).sheet(), 1,
          101, "0.0025", "1/ 101", "0.000", "1.000", true},
     };
@@ -155,7 +157,8 @@ TEST(Traverse, VerticalAngleGivesHorizontalDistanceAndHeight) {
 }
 
 TEST(Traverse, RadialShotStartsFromItsStation) {
-    auto sheet = SheetBuilder().leg(90, 0, 10).leg(0, 0, 10).leg(90, 0, 10).radial(2, 180, 0, 5).sheet();
+    auto sheet =
+        SheetBuilder().leg(90, 0, 10).leg(0, 0, 10).leg(90, 0, 10).radial(2, 180, 0, 5).sheet();
     auto r = computeTraverse(sheet);
     ASSERT_TRUE(r);
     // Point 2 is (10, -10); the shot goes 5 m south from it, not from point 3.
@@ -168,12 +171,8 @@ TEST(Traverse, RadialShotStartsFromItsStation) {
 
 TEST(Traverse, ClosureSumsFollowTheStationChain) {
     // Two shots from point 1, then a traverse leg: the first shot is not on the chain.
-    auto sheet = SheetBuilder()
-                     .leg(90, 0, 10)
-                     .radial(1, 0, 0, 7)
-                     .radial(1, 180, 0, 3)
-                     .leg(90, 0, 4)
-                     .sheet();
+    auto sheet =
+        SheetBuilder().leg(90, 0, 10).radial(1, 0, 0, 7).radial(1, 180, 0, 3).leg(90, 0, 4).sheet();
     auto r = computeTraverse(sheet);
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->closureX, 10 + 0 + 4);
