@@ -181,9 +181,8 @@ void MainWindow::onEnter() {
     GridCell next = grid_->current();
     entryBox_->setText(grid_->cellText(next.line, next.col));
     if (readProgramSettings(ws_.working.sys).liveUpdate.isOne()) {
-        ws_.entryInProgress = true;
+        FlagSpan entry(ws_.entryInProgress);
         seizu();
-        ws_.entryInProgress = false;
     }
     entryBox_->selectAll();
     grid_->keepCurrentVisible();

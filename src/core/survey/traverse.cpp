@@ -177,10 +177,10 @@ ResultTexts resultTexts(const TraverseResult& result) {
     return t;
 }
 
-bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, int entryInProgress,
-                         int commandInProgress) {
+bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, bool entryInProgress,
+                         bool commandInProgress) {
     return readMapStyle(sys).warnLowPrecision.on() && result.precision < kPrecisionThreshold &&
-           entryInProgress != 1 && commandInProgress != 1;
+           !entryInProgress && !commandInProgress;
 }
 
 }  // namespace kestrova

@@ -28,8 +28,8 @@ inline constexpr unsigned kWarningColour = 0x000000FF;
 
 // Whether a recompute shows the low-precision message: the sheet asks for it
 // (slot 11), N is below 300, and no entry or command is silencing it.
-bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, int entryInProgress,
-                         int commandInProgress);
+bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, bool entryInProgress,
+                         bool commandInProgress);
 
 inline constexpr const char* kPrecisionWarningText =
     "測量の精度が 1/300 を超えていません。再測量してください。";

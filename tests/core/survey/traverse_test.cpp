@@ -213,11 +213,11 @@ TEST(PrecisionWarning, ShownOnlyWhenAskedAndNotSilenced) {
     on.setNumber(11, 1);
     SysTable off;
     off.setText(11, "0");
-    EXPECT_TRUE(shouldWarnPrecision(low, on, 0, 0));
-    EXPECT_FALSE(shouldWarnPrecision(low, off, 0, 0));
-    EXPECT_FALSE(shouldWarnPrecision(low, on, 1, 0));
-    EXPECT_FALSE(shouldWarnPrecision(low, on, 0, 1));
-    EXPECT_FALSE(shouldWarnPrecision(closed, on, 0, 0));
+    EXPECT_TRUE(shouldWarnPrecision(low, on, false, false));
+    EXPECT_FALSE(shouldWarnPrecision(low, off, false, false));
+    EXPECT_FALSE(shouldWarnPrecision(low, on, true, false));
+    EXPECT_FALSE(shouldWarnPrecision(low, on, false, true));
+    EXPECT_FALSE(shouldWarnPrecision(closed, on, false, false));
 }
 
 }  // namespace
