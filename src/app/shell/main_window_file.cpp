@@ -143,17 +143,10 @@ void MainWindow::saveAs() {
         entryBox_->setFocus();
         return;
     }
-    if (kind != FileKind::Text) ws_.working.fileName = p;
+    const bool written = saveWorkingSheetAs(ws_, p);
     updateCaption();
-    ws_.working.rows[0].azimuth = ws_.working.rows[0].verticalAngle = 0.0;
-    ws_.working.rows[0].slopeDistance = ws_.working.rows[0].radialMark = 0.0;
-    if (kind == FileKind::Text) {
-        if (!writeTextExport(p, ws_.working)) writeFailed(path);
-    } else {
-        if (!writeSurveyFile(p, ws_.working)) writeFailed(path);
-        ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = ws_.working.fileName;
-        refreshTabToolTips();
-    }
+    if (!written) writeFailed(path);
+    if (kind != FileKind::Text) refreshTabToolTips();
     entryBox_->setFocus();
 }
 
@@ -180,12 +173,7 @@ bool MainWindow::saveWithNewName() {
     r.fileName = QFileInfo(lastDialogName_).fileName();
     QString path = ctx_.fileDialogs->saveFile(this, r);
     if (path.isEmpty() || !confirmOverwrite(path)) return false;
-    ws_.working.fileName = path.toStdString();
-    if (!writeSurveyFile(ws_.working.fileName, ws_.working)) {
-        ws_.working.fileName.clear();
-        return writeFailed(path);
-    }
-    ws_.stored[static_cast<std::size_t>(ws_.activeSheet)].fileName = ws_.working.fileName;
+    if (!saveWorkingSheetNamed(ws_, path.toStdString())) return writeFailed(path);
     refreshTabToolTips();
     return true;
 }

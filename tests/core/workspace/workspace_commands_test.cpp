@@ -493,6 +493,37 @@ TEST_F(WorkspaceCommandsTest, SaveOnlyCopyWritesTheWorkingSheetThroughItsStoredS
     EXPECT_EQ(switchWorkingSheet(ws_, 5, shownAt(2, 2, 3), SwitchKind::SaveOnly).viewMode, 1);
 }
 
+TEST_F(WorkspaceCommandsTest, SaveAsNamesTheSheetsForASurveyButNotForAText) {
+    openSurvey(ws_, fixture("square.kes"), *readSurveyFile(fixture("square.kes")).value, folder());
+    activate(0);
+    ws_.working.rows[0].azimuth = 12.5;  // the origin never goes to a file
+    ASSERT_TRUE(saveWorkingSheetAs(ws_, path("plot.txt")));
+    EXPECT_EQ(ws_.working.fileName, fixture("square.kes"));
+    EXPECT_EQ(ws_.working.rows[0].azimuth, 0.0);
+    EXPECT_GT(testing::bytesOf(path("plot.txt")).size(), 0u);
+
+    ASSERT_TRUE(saveWorkingSheetAs(ws_, path("plot.kes")));
+    EXPECT_EQ(ws_.working.fileName, path("plot.kes"));
+    EXPECT_EQ(ws_.stored[0].fileName, path("plot.kes"));
+    const auto back = readSurveyFile(path("plot.kes"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(legsOf(*back.value), legsOf(ws_.working));
+}
+
+TEST_F(WorkspaceCommandsTest, SaveOfAnUnnamedSheetKeepsTheNameOnlyWhenWritten) {
+    activate(2);
+    ws_.working.rowCount = 2;
+    ws_.working.rows[1].azimuth = 90.0;
+    ws_.working.rows[1].slopeDistance = 10.0;
+    EXPECT_FALSE(saveWorkingSheetNamed(ws_, path("no such folder/plot.kes")));
+    EXPECT_TRUE(ws_.working.fileName.empty());
+    EXPECT_TRUE(ws_.stored[2].fileName.empty());
+    ASSERT_TRUE(saveWorkingSheetNamed(ws_, path("plot.kes")));
+    EXPECT_EQ(ws_.working.fileName, path("plot.kes"));
+    EXPECT_EQ(ws_.stored[2].fileName, path("plot.kes"));
+    EXPECT_TRUE(readSurveyFile(path("plot.kes")));
+}
+
 TEST(FlagSpan, SetsForTheSpanAndGivesBackWhatItWasWhenNested) {
     bool flag = false;
     {
