@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,33 +47,60 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // The size is only a first guess (a file may grow, /proc files say 0): read on to
-    // the end. One byte over the size lets the read that finds the end fit unmoved.
-    std::size_t guess = 4096;
+ReadResult<std::string> readFileBytes(const std::string& path) {
+    ReadResult<std::string> result;
+    auto fail = [&](FileErrorCode code) {
+        result.error = {code, 0, 0};
+        return result;
+    };
+    // Non-blocking, so that opening a pipe with no writer does not wait for one; the
+    // flag changes nothing for the regular files that are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(FileErrorCode::CannotOpen);
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        guess = static_cast<std::size_t>(info.st_size) + 1;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return fail(FileErrorCode::CannotOpen);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(FileErrorCode::NotARegularFile);
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxProgramFileBytes) {
+        ::close(fd);
+        return fail(FileErrorCode::TooLarge);
+    }
+    // The size is only a first guess (a file may grow, /proc files say 0): read on to
+    // the end, or to one byte over the limit. One byte over the size lets the read
+    // that finds the end fit unmoved.
+    std::size_t guess = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
     std::string data(guess, '\0');
     std::size_t done = 0;
-    bool ok = true;
+    std::optional<FileErrorCode> error;
     for (;;) {
-        if (done == data.size()) data.resize(data.size() * 2);
+        if (done > kMaxProgramFileBytes) {
+            error = FileErrorCode::TooLarge;
+            break;
+        }
+        if (done == data.size()) data.resize(std::min(data.size() * 2, kMaxProgramFileBytes + 1));
         ssize_t n = ::read(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;  // a folder, or a device that fails
+            error = FileErrorCode::CannotOpen;
             break;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!ok) return std::nullopt;
+    if (error) return fail(*error);
     data.resize(done);
-    return data;
+    result.value = std::move(data);
+    return result;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    return std::move(readFileBytes(path).value);
 }
 
 bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {

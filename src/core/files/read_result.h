@@ -1,12 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace kestrova {
 
+// The largest file any reader takes. The biggest files the program writes are far
+// smaller: a ten-sheet set of 500 legs each is about 300 KB, a 500-item template about
+// 21 KB, the settings files a few KB. The limit refuses a wrong choice (a disk image,
+// a video) at once instead of filling the memory, with room to spare for any real file.
+inline constexpr std::size_t kMaxProgramFileBytes = std::size_t{16} * 1024 * 1024;
+
 enum class FileErrorCode {
     CannotOpen,
+    NotARegularFile,  // a folder, a device such as /dev/zero, a pipe
+    TooLarge,         // over kMaxProgramFileBytes: no file the program writes is that big
     BadEncoding,
     TooFewFields,
     TooManyLegs,
@@ -31,6 +40,12 @@ struct FileError {
         switch (code) {
             case FileErrorCode::CannotOpen:
                 return text + "cannot open the file";
+            case FileErrorCode::NotARegularFile:
+                return text + "not a regular file";
+            case FileErrorCode::TooLarge:
+                return text + "too large (over " +
+                       std::to_string(kMaxProgramFileBytes / (1024 * 1024)) +
+                       " MB) for a Kestrova file";
             case FileErrorCode::BadEncoding:
                 return text + "not Shift_JIS (CP932) text";
             case FileErrorCode::TooFewFields:

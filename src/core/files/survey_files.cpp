@@ -235,16 +235,16 @@ int badEncodingLine(std::string_view bytes) {
 }
 
 std::optional<std::string> loadText(const std::string& path, FileError& error) {
-    auto bytes = readWholeFile(path);
+    auto bytes = readFileBytes(path);
     if (!bytes) {
-        error = {FileErrorCode::CannotOpen, 0, 0};
+        error = bytes.error;
         return std::nullopt;
     }
     // ASCII is the same text in CP932 and UTF-8, and a survey file is mostly digits and
     // blanks: such a file is taken as it is rather than decoded into a copy.
-    if (isAscii(*bytes)) return bytes;
-    auto text = decodeCp932(*bytes);
-    if (!text) error = {FileErrorCode::BadEncoding, badEncodingLine(*bytes), 0};
+    if (isAscii(*bytes.value)) return std::move(bytes.value);
+    auto text = decodeCp932(*bytes.value);
+    if (!text) error = {FileErrorCode::BadEncoding, badEncodingLine(*bytes.value), 0};
     return text;
 }
 

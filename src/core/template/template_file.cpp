@@ -148,11 +148,12 @@ bool writeTemplateFile(const Template& tmpl, const std::string& path) {
 
 ReadResult<Template> loadTemplate(const std::string& path) {
     ReadResult<Template> result;
-    auto bytes = readWholeFile(path);
-    if (!bytes) {
-        result.error = {FileErrorCode::CannotOpen, 0, 0};
+    auto read = readFileBytes(path);
+    if (!read) {
+        result.error = read.error;
         return result;
     }
+    const std::optional<std::string>& bytes = read.value;
     auto text = decodeCp932(*bytes);
     if (!text) {
         result.error = {FileErrorCode::BadEncoding, firstBadLine(*bytes), 0};

@@ -223,7 +223,7 @@ TEST(ReadWholeFile, ReadsToTheEndWhateverTheSizeSays) {
 
     // A folder is no file: no value, and nothing thrown.
     EXPECT_FALSE(readWholeFile(::testing::TempDir()));
-    EXPECT_EQ(readSheetSetFile(::testing::TempDir()).error.code, FileErrorCode::CannotOpen);
+    EXPECT_EQ(readSheetSetFile(::testing::TempDir()).error.code, FileErrorCode::NotARegularFile);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +354,46 @@ TEST(DefaultsFile, UnwritableValueLeavesTheOldFile) {
     t.setText(42, "/tmp/two\nlines/");
     EXPECT_FALSE(writeProgramDefaults(t, dir.path()));
     EXPECT_EQ(fileBytes(dir.file("system.dll")), before);
+}
+
+TEST(SettingsFiles, EndlessOrHugeFilesAreLeftUnreadAndKept) {
+    // A device in place of a settings file, or a file of gigabytes, must neither be
+    // read into memory nor be replaced by the defaults the program writes.
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"/dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        {"a sparse file of 4 GB",
+         [](const std::string& path) {
+             writeBytes(path, "");
+             ASSERT_EQ(truncate(path.c_str(), off_t{1} << 32), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        for (const char* name : {"system.dll", "system.ini", "kest.ini"}) c.make(dir.file(name));
+        const auto start = std::chrono::steady_clock::now();
+
+        Workspace ws;
+        DefaultsReadResult r = readProgramDefaults(ws, dir.path());
+        EXPECT_EQ(r.form, DefaultsFileForm::Damaged);
+        EXPECT_EQ(r.error, DefaultsFileError::Unreadable);
+        expectDefaultsEverywhere(ws, dir.path());
+
+        EXPECT_EQ(loadWindowPlacement(dir.path()), defaultWindowPlacement());
+        EXPECT_TRUE(readPickList(dir.path()).empty());
+        EXPECT_FALSE(ensurePickListFile(dir.path()));
+
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        for (const char* name : {"system.dll", "system.ini", "kest.ini"}) {
+            SCOPED_TRACE(name);
+            const fs::path path = dir.file(name);
+            EXPECT_TRUE(fs::is_symlink(path) || fs::file_size(path) == std::uintmax_t{1} << 32);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- system.ini

@@ -157,7 +157,7 @@ TEST(TemplateFile, ReadErrors) {
 
     auto folder = loadTemplate(::testing::TempDir());
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error.code, FileErrorCode::CannotOpen);
+    EXPECT_EQ(folder.error.code, FileErrorCode::NotARegularFile);
 
     // A lead byte with no second byte, at the end of line 3.
     std::string bytes = bytesOf(fixture("full_500.syk"));
