@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -246,6 +247,40 @@ private slots:
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
         QVERIFY(f.ws().working == before);
         QCOMPARE(f.window->windowTitle(), caption);
+    }
+
+    // A device or a huge file is said to be one, not a damaged survey; a damaged
+    // file keeps the old message.
+    void openRefusesDevicesAndHugeFiles() {
+        Fixture f;
+        QString huge = f.path("huge.kes");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64{1} << 32));
+        file.close();
+        QString damaged = f.path("damaged.kes");
+        QFile bad(damaged);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(" 3 \r\n");
+        bad.close();
+        const struct {
+            QString path;
+            const char* text;
+        } cases[] = {
+            {QStringLiteral("/dev/zero"), "ファイルではないため読み込めません。"},
+            {huge, "ファイルが大きすぎるため読み込めません。"},
+            {damaged,
+             "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。"},
+        };
+        for (const auto& c : cases) {
+            QElapsedTimer timer;
+            timer.start();
+            f.fileDialogs.answerNext(c.path);
+            f.window->openFile();
+            QVERIFY2(timer.elapsed() < 1000, qPrintable(c.path));
+            QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
+            QCOMPARE(f.messages.shown().back().text, QString::fromUtf8(c.text));
+        }
     }
 
     void closeAsksWhenAnySheetHoldsLegs() {

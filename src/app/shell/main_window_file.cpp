@@ -22,12 +22,18 @@ namespace {
 
 const char* kReadErrorText =
     "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。";
+const char* kNotAFileText = "ファイルではないため読み込めません。";
+const char* kTooLargeText = "ファイルが大きすぎるため読み込めません。";
 const char* kSurveyFilter = "測量ﾌｧｲﾙ(*.kes)|*.kes|";
 
 }  // namespace
 
-void MainWindow::showReadError() {
-    ctx_.messages->tell(this, QString::fromUtf8(kReadErrorText), QStringLiteral("読み込みエラー"),
+// A device or an endless file is no damaged survey: saying so would mislead.
+void MainWindow::showReadError(const std::optional<FileError>& error) {
+    const char* text = kReadErrorText;
+    if (error && error->code == FileErrorCode::NotARegularFile) text = kNotAFileText;
+    if (error && error->code == FileErrorCode::TooLarge) text = kTooLargeText;
+    ctx_.messages->tell(this, QString::fromUtf8(text), QStringLiteral("読み込みエラー"),
                         MessageIcon::Warning);
 }
 
@@ -86,12 +92,12 @@ void MainWindow::afterSheetRead() {
 }
 
 // A survey file that could not be read left a new, empty active sheet.
-void MainWindow::resetAfterReadError() {
+void MainWindow::resetAfterReadError(const std::optional<FileError>& error) {
     lastDialogName_.clear();
     updateCaption();
     showSheetFromStart();
     rekeisan();
-    showReadError();
+    showReadError(error);
     entryBox_->setFocus();
 }
 
@@ -104,10 +110,10 @@ void MainWindow::openFile() {
     const OpenResult opened = openFromPath(ws_, path.toStdString(), ctx_.programFolder);
     if (!opened) {
         if (opened.kind == FileKind::Survey) {
-            resetAfterReadError();
+            resetAfterReadError(opened.error);
         } else {
             // A damaged set changes no sheet, name or caption.
-            showReadError();
+            showReadError(opened.error);
             entryBox_->setFocus();
         }
         return;
@@ -209,7 +215,7 @@ void MainWindow::readCommandLineFile(const QString& path) {
     const auto error = openCommandLineSurvey(ws_, path.toStdString(), ctx_.programFolder);
     updateCaption();
     if (error) {
-        showReadError();
+        showReadError(error);
         entryBox_->setFocus();
         return;
     }
