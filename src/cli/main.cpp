@@ -46,19 +46,29 @@ int usage() {
     return kExitUsage;
 }
 
-bool parseOptions(int argc, char** argv, Options& o) {
+// False on a usage error; `problem` then says what is wrong when more than the usage
+// text is needed.
+bool parseOptions(int argc, char** argv, Options& o, std::string& problem) {
     if (argc < 2) return false;
     o.command = argv[1];
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--json") {
             o.json = true;
-        } else if (a == "--sheet" && i + 1 < argc) {
+        } else if (a == "--sheet") {
+            const std::string range = "(1-" + std::to_string(kSheetCount) + ")";
+            if (i + 1 >= argc) {
+                problem = "--sheet needs a sheet number " + range;
+                return false;
+            }
             std::string n = argv[++i];
             std::size_t used = 0;
             double v = readLeadingNumber(n, used);
-            if (used != n.size() || v < 1 || v > kSheetCount || v != static_cast<int>(v))
+            if (n.empty() || used != n.size() || v < 1 || v > kSheetCount ||
+                v != static_cast<int>(v)) {
+                problem = "--sheet: " + n + " is not a sheet number " + range;
                 return false;
+            }
             o.sheet = static_cast<int>(v);
             o.sheetGiven = true;
         } else if (a == "--template" && i + 1 < argc) {
@@ -211,12 +221,24 @@ int runExportText(const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parseOptions(argc, argv, o)) return usage();
+    std::string problem;
+    if (!parseOptions(argc, argv, o, problem)) {
+        if (problem.empty()) return usage();
+        std::fprintf(stderr, "kestrova-cli: %s\n", problem.c_str());
+        return kExitUsage;
+    }
     if (o.command == "compute") return runCompute(o);
     if (o.command == "stats") return runStats(o);
     if (o.command == "export-text") return runExportText(o);
 #ifdef KESTROVA_HAVE_PDF
     if (o.command == "print-pdf") {
+        if (o.sheetGiven) {
+            // Every sheet of a set is printed, so a sheet number would be silently ignored.
+            std::fputs(
+                "kestrova-cli: print-pdf prints every sheet of the file; --sheet does not apply\n",
+                stderr);
+            return kExitUsage;
+        }
         if (o.files.size() != 2) return usage();
         cli::PrintPdfOptions p{o.files[0], o.files[1], o.templatePath, o.paper, o.landscape};
         return cli::printPdf(argc, argv, p);

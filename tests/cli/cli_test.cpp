@@ -1,11 +1,14 @@
 // The command-line tool as a user runs it: output, exit status, error line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "files/atomic_file.h"
@@ -85,6 +88,66 @@ TEST(Cli, UnreadableFilesGiveOneLineAndStatus2) {
     }
 }
 
+// Not a file, or far too large for one: refused by name and reason, at once.
+TEST(Cli, DevicesAndHugeFilesAreRefusedAtOnce) {
+    const std::string huge = ::testing::TempDir() + "cli_huge.kes";
+    { std::ofstream create(huge, std::ios::binary); }
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 34), 0);
+    const std::string out = ::testing::TempDir() + "cli_never_written.txt";
+    struct Case {
+        std::string args;
+        std::string line;  // the whole output
+    };
+    const Case cases[] = {
+        {"compute /dev/zero", "kestrova-cli: /dev/zero: not a regular file\n"},
+        {"stats /dev/urandom --json", "kestrova-cli: /dev/urandom: not a regular file\n"},
+        {"export-text /dev/zero " + out, "kestrova-cli: /dev/zero: not a regular file\n"},
+        {"compute " + kData, "kestrova-cli: " + kData + ": not a regular file\n"},
+        {"compute " + huge,
+         "kestrova-cli: " + huge + ": too large (over 16 MB) for a Kestrova file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto start = std::chrono::steady_clock::now();
+        CliRun r = run(c.args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, c.line);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::filesystem::remove(huge);
+}
+
+TEST(Cli, BadSheetNumbersSayWhatIsWrong) {
+    struct Case {
+        const char* args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--sheet 0", "kestrova-cli: --sheet: 0 is not a sheet number (1-10)\n"},
+        {"--sheet 11", "kestrova-cli: --sheet: 11 is not a sheet number (1-10)\n"},
+        {"--sheet -1", "kestrova-cli: --sheet: -1 is not a sheet number (1-10)\n"},
+        {"--sheet abc", "kestrova-cli: --sheet: abc is not a sheet number (1-10)\n"},
+        {"--sheet 2.5", "kestrova-cli: --sheet: 2.5 is not a sheet number (1-10)\n"},
+        {"--sheet 3x", "kestrova-cli: --sheet: 3x is not a sheet number (1-10)\n"},
+        {"--sheet ''", "kestrova-cli: --sheet:  is not a sheet number (1-10)\n"},
+        {"--sheet", "kestrova-cli: --sheet needs a sheet number (1-10)\n"},
+    };
+    for (const char* command : {"compute", "stats"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command) + " " + c.args);
+            CliRun r = run(std::string(command) + " " + kData + "/survey/sheets.kws " + c.args);
+            EXPECT_EQ(r.status, 1);  // a usage error, as the usage text gives
+            EXPECT_EQ(r.out, c.line);
+        }
+    }
+    // The numbers that are sheets still pick them.
+    for (const char* n : {"1", "10"}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(run("compute " + kData + "/survey/sheets.kws --json --sheet " + n).status, 0);
+    }
+}
+
 bool havePoppler() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
 
 std::string pdfText(const std::string& pdf) {
@@ -152,6 +215,39 @@ TEST(CliPdf, BadInputWritesNothing) {
     EXPECT_EQ(run("print-pdf " + kData + "/survey/legs501.kes " + pdf).status, 2);
     EXPECT_EQ(run("print-pdf " + kData + "/survey/square.kes " + pdf + " --paper Q9").status, 1);
     EXPECT_FALSE(kestrova::readWholeFile(pdf).has_value());
+}
+
+TEST(CliPdf, SheetOptionAndEndlessTemplateAreRefused) {
+    CliRun probe = run("print-pdf");
+    if (probe.out.find("print-pdf") == std::string::npos) GTEST_SKIP() << "built without Qt";
+    const std::string pdf = ::testing::TempDir() + "cli_refused.pdf";
+    const std::string home = ::testing::TempDir() + "kestrova_cli_refused_home/";
+    struct Case {
+        std::string args;
+        int status;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"print-pdf " + kData + "/survey/sheets.kws " + pdf + " --sheet 2", 1,
+         "kestrova-cli: print-pdf prints every sheet of the file; --sheet does not apply\n"},
+        {"print-pdf " + kData + "/survey/square.kes " + pdf + " --sheet 1", 1,
+         "kestrova-cli: print-pdf prints every sheet of the file; --sheet does not apply\n"},
+        {"print-pdf " + kData + "/survey/square.kes " + pdf + " --template /dev/zero", 2,
+         "kestrova-cli: /dev/zero: not a regular file\n"},
+        {"print-pdf /dev/zero " + pdf, 2, "kestrova-cli: /dev/zero: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto start = std::chrono::steady_clock::now();
+        CliRun r = run(c.args, "KESTROVA_HOME=" + home);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(r.status, c.status);
+        // Qt may add a line of its own about the session before the message.
+        EXPECT_TRUE(r.out.ends_with(c.line)) << r.out;
+        EXPECT_EQ(r.out.find("kestrova-cli:"), r.out.rfind("kestrova-cli:")) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
