@@ -335,12 +335,35 @@ TEST(DefaultsFile, FolderThatCannotHoldTheFileFallsBackToTheDefaults) {
 TEST(DefaultsFile, ReadOnlyFolderFallsBackToTheDefaults) {
     TempFolder dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    if (access(dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (root)";
-    Workspace ws;
-    DefaultsReadResult r = readProgramDefaults(ws, dir.path());
-    EXPECT_EQ(r.form, DefaultsFileForm::Missing);
-    EXPECT_EQ(r.error, DefaultsFileError::NotWritten);
-    expectDefaultsEverywhere(ws, dir.path());
+    // Root writes into any folder, so as root the check runs in a child process that
+    // has given up root for good; the folder then refuses it like any other user.
+    const bool asRoot = access(dir.path().c_str(), W_OK) == 0;
+    const pid_t child = asRoot ? fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && setresgid(65534, 65534, 65534) != 0) _exit(3);
+        if (asRoot && setresuid(65534, 65534, 65534) != 0) _exit(3);
+        if (asRoot && access(dir.path().c_str(), W_OK) == 0) _exit(4);
+        Workspace ws;
+        DefaultsReadResult r = readProgramDefaults(ws, dir.path());
+        EXPECT_EQ(r.form, DefaultsFileForm::Missing);
+        EXPECT_EQ(r.error, DefaultsFileError::NotWritten);
+        expectDefaultsEverywhere(ws, dir.path());
+        EXPECT_FALSE(fs::exists(dir.file("system.dll")));
+        // The child's failures are printed by its own copy of the test; its status
+        // carries them to the parent.
+        if (asRoot) {
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        return;
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not give up root";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the folder stays writable without root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as an unprivileged user (see above)";
     EXPECT_FALSE(fs::exists(dir.file("system.dll")));
 }
 
