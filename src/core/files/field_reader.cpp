@@ -180,6 +180,38 @@ double outOfRangeValue(std::string_view token, bool negative) {
 
 }  // namespace
 
+bool splitsPlainly(std::string_view line) {
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i < line.size() && line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) return false;
+            i = close + 1;
+            while (i < line.size() && isBlank(line[i])) ++i;
+            if (i == line.size()) return true;
+            if (line[i] != ',') return false;
+            ++i;
+            continue;
+        }
+        std::size_t tokenEnd = i;
+        while (tokenEnd < line.size() && !endsToken(line[tokenEnd])) ++tokenEnd;
+        double number = 0.0;
+        if (tokenEnd > i && readFileNumber(line.substr(i, tokenEnd - i), number)) {
+            // Numbers set out with blanks between them are fields of their own.
+            i = tokenEnd;
+            while (i < line.size() && isBlank(line[i])) ++i;
+            if (i == line.size()) return true;
+            if (line[i] == ',') ++i;
+            continue;
+        }
+        const std::size_t comma = line.find(',', i);
+        if (line.substr(i, comma - i).find('"') != std::string_view::npos) return false;
+        if (comma == std::string_view::npos) return true;
+        i = comma + 1;
+    }
+}
+
 bool readFileNumber(std::string_view token, double& value) {
     std::size_t i = 0;
     bool negative = false;
@@ -235,7 +267,7 @@ void FieldReader::endField() {
     }
 }
 
-ReadResult<Field> FieldReader::next() {
+ReadResult<Field> FieldReader::nextField(bool quotedToLastQuote) {
     ReadResult<Field> result;
     skipBlanks();
     if (atEnd()) {
@@ -247,10 +279,26 @@ ReadResult<Field> FieldReader::next() {
     field.position = position_;
 
     if (text_[pos_] == '"') {
-        // Runs to the next quote, across line ends if need be; those come out as "\n",
-        // the form writers take.
         field.kind = FieldKind::Text;
         field.quoted = true;
+        // A quoted text standing alone on its line runs to the last quote of that line.
+        // A line that reads cleanly as fields the plain way (each quoted one closed
+        // before a comma or the line end, no quote in an unquoted one) is read that way,
+        // so files without quotes inside texts read as they always have.
+        if (quotedToLastQuote && field.position == 1) {
+            std::size_t lineEnd = text_.find_first_of("\r\n", pos_);
+            if (lineEnd == std::string_view::npos) lineEnd = text_.size();
+            const std::string_view line = text_.substr(pos_, lineEnd - pos_);
+            const std::size_t last = line.find_last_not_of(" \t");
+            if (last > 0 && line[last] == '"' && !splitsPlainly(line)) {
+                field.text = std::string(line.substr(1, last - 1));
+                pos_ = lineEnd;
+                endField();
+                return result;
+            }
+        }
+        // Otherwise it runs to the next quote, across line ends if need be; those come
+        // out as "\n", the form writers take.
         ++pos_;
         while (!atEnd() && text_[pos_] != '"') {
             if (atLineEnd()) {

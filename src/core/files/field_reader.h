@@ -39,7 +39,12 @@ public:
     explicit FieldReader(std::string_view text) : text_(text) {}
 
     // The next field; TooFewFields when the input ends before one starts.
-    ReadResult<Field> next();
+    ReadResult<Field> next() { return nextField(false); }
+    // The same for values written one to a line (settings slots), whose writers put a
+    // text between quotes without escaping the quotes inside it: a quoted field that
+    // starts its line and ends it with a quote runs to that last quote, unless the line
+    // splits plainly into fields (see splitsPlainly).
+    ReadResult<Field> nextOnItsLine() { return nextField(true); }
     // The rest of the current line as one value, blanks and commas included, so that a
     // path survives whatever characters it holds.
     ReadResult<Field> readLine();
@@ -55,6 +60,7 @@ public:
     int position() const { return position_; }
 
 private:
+    ReadResult<Field> nextField(bool quotedToLastQuote);
     bool atLineEnd() const;
     void skipBlanks();
     // Takes one comma or one line end when one comes next.
@@ -70,6 +76,11 @@ private:
     int line_ = 1;
     int position_ = 1;
 };
+
+// Whether one line (no line end) reads as fields the plain way, each quoted field closed
+// by its first quote and then ended by a comma or the line end, and no quote inside an
+// unquoted field: a quote in a text would otherwise be taken for the end of the text.
+bool splitsPlainly(std::string_view line);
 
 // Whether a whole token reads as a number: optional sign, digits with an optional point
 // (or a point and digits), optional exponent. "nan" and "inf" are not numbers.

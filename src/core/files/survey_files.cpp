@@ -98,9 +98,12 @@ public:
 
     bool settings(SysTable& sys) {
         for (int slot = 0; slot < kSysSlotCount; ++slot) {
-            Field f;
-            if (!field(f)) return false;
-            sys[slot] = slotValue(f);
+            auto next = reader_.nextOnItsLine();
+            if (!next) {
+                error_ = next.error;
+                return false;
+            }
+            sys[slot] = slotValue(*next.value);
         }
         return true;
     }

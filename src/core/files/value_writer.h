@@ -37,10 +37,11 @@ private:
 };
 
 // The characters settings slot `slot` gets in a file, without the line end: numbers in
-// their file form (or the spelling they were read with), texts as they are, the forest
-// data in quotes, an unset slot as nothing. A text that would not read back as itself
-// unquoted (a comma, a line break, blanks at either end, a leading quote, a number
-// followed by more) is quoted too, so that it cannot shift the slots after it.
+// their file form (or the spelling they were read with) in every slot, texts as they
+// are, the forest data texts in quotes, an unset slot as nothing. A text that would not
+// read back as itself unquoted (a comma, a line break, blanks at either end, a leading
+// quote, a number followed by more) is quoted too, so that it cannot shift the slots
+// after it. Quotes inside a quoted text are written as they are.
 std::string slotFileText(int slot, const SysValue& value);
 
 }  // namespace kestrova

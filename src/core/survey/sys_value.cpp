@@ -71,7 +71,10 @@ std::string SysValue::toText() const {
 std::string SysValue::fileText() const {
     switch (kind_) {
         case Kind::Number:
-            return text_.empty() ? fileNumberText(number_) : text_;
+            if (text_.empty()) return fileNumberText(number_);
+            // A kept spelling goes out as every number does, a blank in the sign place
+            // and one after, so that it reads back as a number and not as a text.
+            return (text_.front() == '-' ? "" : " ") + text_ + " ";
         case Kind::Text:
             return text_;
         case Kind::Empty:

@@ -28,7 +28,8 @@ public:
     // The value as text: texts as they are; numbers in the display form without the
     // sign blank ("255", "-1", "10.00" when read so).
     std::string toText() const;
-    // The characters a file gets for this slot (no line end, no quotes).
+    // The characters a file gets for this slot (no line end, no quotes): a number with
+    // a blank in the sign place and one after, in its kept spelling if it has one.
     std::string fileText() const;
 
     bool operator==(const SysValue& other) const;

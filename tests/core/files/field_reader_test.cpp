@@ -116,6 +116,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"OnlyBlanksAfterTheLastLine", "7\r\n \t ", {num("7", 7, 1, 1)}, 2, 1}),
     testing::CaseName());
 
+// Values written one to a line: a quoted text alone on its line runs to the line's last
+// quote, since writers do not escape the quotes inside it; a line that splits plainly
+// into fields reads as next() reads it.
+TEST(FieldReader, OnItsLineAQuotedTextRunsToTheLastQuoteOfItsLine) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"InnerQuotes", "\"Tanaka \"Jr\" Taro\"\r\nnext\r\n", {"Tanaka \"Jr\" Taro", "next"}},
+        {"WhollyQuoted", "\"\"森林整備事業\"\"  \r\n\"\"\r\n", {"\"森林整備事業\"", ""}},
+        {"OnlyAQuote", "\"\"\"\n\"\"\"\"\n", {"\"", "\"\""}},
+        {"QuoteThenComma", "\"x\",5\"\r\n\"say \"hi\", then\"\r\n", {"x\",5", "say \"hi\", then"}},
+        {"PlainFieldsOnOneLine", "\"a\",\"b\" , 5 \"c\"\r\n", {"a", "b", "5", "c"}},
+        {"NotFirstOnItsLine", "x,\"a \"b\" c\"\r\n", {"x", "a "}},
+        {"LineEndsWithoutAQuote", "\"a\"b\" c\r\n7", {"a", "7"}},
+        {"AcrossLines", "\"two\r\nlines\"\r\n\"x\"", {"two\nlines", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldReader reader(c.input);
+        for (const std::string& want : c.texts) {
+            auto got = reader.nextOnItsLine();
+            ASSERT_TRUE(got) << got.error.describe();
+            EXPECT_EQ(got.value->text, want);
+        }
+        EXPECT_FALSE(reader.nextOnItsLine());
+    }
+    // Elsewhere a quoted field still ends at its next quote.
+    FieldReader plain("\"Tanaka \"Jr\" Taro\"\r\n");
+    EXPECT_EQ(plain.next().value->text, "Tanaka ");
+}
+
 TEST(FieldReader, NumbersTooLargeForADoubleAreInfiniteNotText) {
     FieldReader reader("1E999 -1E999 1E-999");
     auto big = reader.next();

@@ -307,8 +307,8 @@ TEST(SurveyFiles, AnUnusualNumberSpellingIsKeptOnWrite) {
     EXPECT_TRUE(read.value->sys[19].isNumber());
     EXPECT_EQ(read.value->sys.number(19), 1000);
     const auto lines = linesOf(surveyFileText(*read.value));
-    EXPECT_EQ(lines[2 + 12], "10.00");
-    EXPECT_EQ(lines[2 + 19], "1000.0");
+    EXPECT_EQ(lines[2 + 12], " 10.00 ");
+    EXPECT_EQ(lines[2 + 19], " 1000.0 ");
 }
 
 TEST(SurveyFiles, TextsThatWouldNotReadBackAreQuoted) {
@@ -336,10 +336,148 @@ TEST(SurveyFiles, TextsThatWouldNotReadBackAreQuoted) {
         ASSERT_TRUE(read) << read.error.describe();
         // The slots after it stay in place whatever the text.
         EXPECT_EQ(read.value->sys.text(43), "after");
-        if (c.text[0] != '"') {
-            EXPECT_EQ(read.value->sys.text(15), c.text);
+        EXPECT_EQ(read.value->sys.text(15), c.text);
+    }
+}
+
+// Written once and read back, a sheet is the same sheet, and written again the same
+// text.
+void expectSaveOpenSave(const SurveySheet& sheet) {
+    const std::string once = surveyFileText(sheet);
+    auto read = parseSurveyFile(once);
+    ASSERT_TRUE(read) << read.error.describe();
+    EXPECT_TRUE(*read.value == sheet);
+    EXPECT_EQ(surveyFileText(*read.value), once);
+}
+
+TEST(SurveyFiles, FixturesWithQuotedTextsAndNumberSpellingsSurviveSaveAndOpen) {
+    struct Case {
+        const char* file;
+        int slot;
+        SysValue value;
+    };
+    const Case cases[] = {
+        {"quote_in_forest_text.kes", 29, SysValue::text("Tanaka \"Jr\" Taro")},
+        {"number_spelling_kind.kes", 0, SysValue::numberFromFile(10, "10.00")},
+        {"number_spelling_kind.kes", 30, SysValue::number(7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " slot " + std::to_string(c.slot));
+        auto read = readSurveyFile(fixture(c.file));
+        ASSERT_TRUE(read) << read.error.describe();
+        EXPECT_EQ(read.value->sys[c.slot].kind(), c.value.kind());
+        EXPECT_EQ(read.value->sys[c.slot], c.value);
+
+        const std::string first = tempPath("first.kes");
+        const std::string second = tempPath("second.kes");
+        ASSERT_TRUE(writeSurveyFile(first, *read.value));
+        auto reopened = readSurveyFile(first);
+        ASSERT_TRUE(reopened) << reopened.error.describe();
+        EXPECT_TRUE(*reopened.value == *read.value);
+        EXPECT_EQ(reopened.value->sys[c.slot].kind(), c.value.kind());
+        ASSERT_TRUE(writeSurveyFile(second, *reopened.value));
+        EXPECT_EQ(bytesOf(second), bytesOf(first));
+        std::filesystem::remove(first);
+        std::filesystem::remove(second);
+    }
+}
+
+// Quotes go into the file as they are, between the quotes of the text, as the forest
+// data always has been written; the reader takes such a line to its last quote.
+TEST(SurveyFiles, TextsWithQuotesComeBackExactly) {
+    const char* const texts[] = {
+        "Tanaka \"Jr\" Taro", "\"森林整備事業\"", "\"",    "\"\"",      "a\"", "\"a",
+        "北側, \"沢\" 沿い",  "say \"hi\", then", "x\",5", "\"a\" 5 6",
+    };
+    for (int slot : {15, 29, 35, 40}) {
+        for (const char* text : texts) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " " + text);
+            SurveySheet s = newSheet();
+            s.sys.setText(slot, text);
+            if (slot >= kFirstQuotedSlot) {
+                EXPECT_EQ(slotFileText(slot, s.sys[slot]), "\"" + std::string(text) + "\"");
+            }
+            expectSaveOpenSave(s);
         }
     }
+}
+
+// A quote, a comma and another quoted piece would read as two fields: such a text is
+// written with single quotes rather than shift the slots after it.
+TEST(SurveyFiles, TextThatWouldSplitIntoFieldsKeepsTheSlotsAfterIt) {
+    SurveySheet s = newSheet();
+    s.sys.setText(31, "a\", \"b");
+    s.sys.setText(32, "after");
+    const std::string once = surveyFileText(s);
+    EXPECT_EQ(linesOf(once)[2 + 31], "\"a', 'b\"");
+    auto read = parseSurveyFile(once);
+    ASSERT_TRUE(read) << read.error.describe();
+    EXPECT_EQ(read.value->sys.text(31), "a', 'b");
+    EXPECT_EQ(read.value->sys.text(32), "after");
+    EXPECT_EQ(surveyFileText(*read.value), once);
+}
+
+// A number is written as a number (a blank in the sign place, one after) in every slot,
+// whatever spelling it was read with, so it comes back a number of the same value and
+// spelling.
+TEST(SurveyFiles, NumbersKeepTheirKindValueAndSpellingInEverySlot) {
+    struct Case {
+        const char* inFile;
+        double value;
+        const char* spelling;
+        const char* written;
+    };
+    const Case cases[] = {
+        {" 10.00 ", 10, "10.00", " 10.00 "},
+        {" +1.5 ", 1.5, "+1.5", " +1.5 "},
+        {"-1.50 ", -1.5, "-1.50", "-1.50 "},
+        {"+.5 ", 0.5, "+.5", " +.5 "},
+        {" 1E-06 ", 1e-6, "1E-06", " 1E-06 "},
+        {" 007 ", 7, "007", " 007 "},
+        {" 7 ", 7, "7", " 7 "},
+        {" -0.25 ", -0.25, "-0.25", "-0.25 "},
+    };
+    for (int slot : {0, 12, 19, 29, 30, 39, 40, 41, 46}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " '" + c.inFile + "'");
+            std::vector<std::string> slots(kSysSlotCount);
+            slots[static_cast<std::size_t>(slot)] = c.inFile;
+            auto read =
+                parseSurveyFile(surveyText({"1 0 1 0 0 0 0 1 0", "1 1 2 0 0 0 1 2 999"}, slots));
+            ASSERT_TRUE(read) << read.error.describe();
+            const SysValue& v = read.value->sys[slot];
+            EXPECT_TRUE(v.isNumber());
+            EXPECT_EQ(v.toNumber(), c.value);
+            EXPECT_EQ(v.toText(), c.spelling);
+            EXPECT_EQ(linesOf(surveyFileText(*read.value))[2 + static_cast<std::size_t>(slot)],
+                      c.written);
+            expectSaveOpenSave(*read.value);
+        }
+    }
+    // Numbers the program sets go out in the number form too, forest data included.
+    SurveySheet s = newSheet();
+    s.sys.setNumber(30, 7);
+    s.sys.setNumber(38, -2.5);
+    EXPECT_EQ(slotFileText(30, s.sys[30]), " 7 ");
+    EXPECT_EQ(slotFileText(38, s.sys[38]), "-2.5 ");
+    expectSaveOpenSave(s);
+}
+
+TEST(SurveyFiles, SheetSetKeepsQuotedTextsAndNumberKinds) {
+    auto sheets = sheetSet();
+    (*sheets)[2].sys.setText(29, "Tanaka \"Jr\" Taro");
+    (*sheets)[2].sys.setText(31, "\"森林整備事業\"");
+    (*sheets)[2].sys[30] = SysValue::numberFromFile(1.5, "+1.5");
+    (*sheets)[2].sys[12] = SysValue::numberFromFile(10, "10.00");
+    (*sheets)[5].sys.setNumber(38, 45);
+    const std::string once = sheetSetFileText(*sheets);
+    auto read = parseSheetSetFile(once);
+    ASSERT_TRUE(read) << read.error.describe();
+    for (std::size_t i = 0; i < sheets->size(); ++i)
+        EXPECT_TRUE((*read.value)[i] == (*sheets)[i]) << "Sheet" << i + 1;
+    EXPECT_TRUE((*read.value)[2].sys[30].isNumber());
+    EXPECT_TRUE((*read.value)[5].sys[38].isNumber());
+    EXPECT_EQ(sheetSetFileText(*read.value), once);
 }
 
 TEST(SurveyFiles, RowCountIsTheFirstValueOfTheLastRecord) {

@@ -299,6 +299,44 @@ TEST(DefaultsFile, WrittenTableReadsBackEqual) {
     for (int slot : kDefaultsFileSlots) EXPECT_EQ(back[slot], t[slot]) << "slot " << slot;
 }
 
+// A number keeps its kind whatever its spelling: written with a blank in the sign place
+// and one after, it reads back as the same number, not as a text.
+TEST(DefaultsFile, NumberSpellingsComeBackAsNumbers) {
+    TempFolder in;
+    TempFolder out;
+    writeBytes(in.file("system.dll"), fixture("number_spelling_kind.dll"));
+    SysTable t;
+    EXPECT_TRUE(loadProgramDefaults(t, in.path()).ok());
+    EXPECT_EQ(t[1], SysValue::numberFromFile(1.5, "+1.5"));
+    ASSERT_TRUE(writeProgramDefaults(t, out.path()));
+    EXPECT_EQ(fileBytes(out.file("system.dll")), fixture("number_spelling_kind.dll"));
+
+    const struct {
+        int slot;
+        SysValue value;
+        const char* line;
+    } cases[] = {
+        {1, SysValue::numberFromFile(1.5, "+1.5"), " +1.5 "},
+        {12, SysValue::numberFromFile(10, "10.00"), " 10.00 "},
+        {13, SysValue::numberFromFile(-1.5, "-1.50"), "-1.50 "},
+        {8, SysValue::numberFromFile(8, "08"), " 08 "},
+        {5, SysValue::numberFromFile(0.5, ".50"), " .50 "},
+    };
+    for (const auto& c : cases) t[c.slot] = c.value;
+    ASSERT_TRUE(writeProgramDefaults(t, out.path()));
+    const std::string bytes = fileBytes(out.file("system.dll"));
+    SysTable back;
+    EXPECT_TRUE(loadProgramDefaults(back, out.path()).ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot));
+        EXPECT_NE(bytes.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos);
+        EXPECT_TRUE(back[c.slot].isNumber());
+        EXPECT_EQ(back[c.slot], c.value);
+    }
+    ASSERT_TRUE(writeProgramDefaults(back, out.path()));
+    EXPECT_EQ(fileBytes(out.file("system.dll")), bytes);
+}
+
 TEST(DefaultsFile, ExistingFolderIsKeptAMissingOneReplacedInTheWorkingTableOnly) {
     TempFolder dir;
     const std::string surveys = dir.path() + "測量/";
