@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "files/survey_files.h"
 #include "json_writer.h"
 #ifdef KESTROVA_HAVE_PDF
@@ -210,8 +211,9 @@ int runExportText(const Options& o) {
     if (o.files.size() != 2) return usage();
     auto sheet = loadSheet(o.files[0], o);
     if (!sheet) return kExitBadInput;
-    if (!writeTextExport(o.files[1], *sheet)) {
-        std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.files[1].c_str());
+    WriteResult written = writeCp932TextFileWithReason(o.files[1], textExportText(*sheet));
+    if (!written) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.files[1].c_str(), written.error.c_str());
         return kExitBadInput;
     }
     return 0;

@@ -1,13 +1,15 @@
 #include "print_pdf.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
-#include <QTemporaryDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <cstdio>
 #include <filesystem>
 
+#include "files/atomic_file.h"
 #include "files/survey_files.h"
 #include "print/page_composition.h"
 #include "print/print_layout.h"
@@ -46,9 +48,9 @@ bool exists(const std::string& path) {
 }
 
 // The template asked for, else the sheet's own from its template folder, else the
-// basic one (written afresh when the folder has none).
+// basic one (the default, made in memory when the folder has none).
 std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable& sys,
-                                       const PrintLayout& layout, const QTemporaryDir& scratch) {
+                                       const PrintLayout& layout) {
     std::string path = o.templatePath;
     if (path.empty()) {
         std::string folder = readProgramSettings(sys).templateFolder;
@@ -60,8 +62,7 @@ std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable&
         } else if (!folder.empty() && exists(basic)) {
             path = basic;
         } else {
-            path = scratch.filePath(QStringLiteral("basic.syk")).toStdString();
-            if (!writeDefaultTemplate(path)) return std::nullopt;
+            return defaultTemplate();
         }
     }
     auto read = loadTemplate(path);
@@ -105,40 +106,43 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
-    QTemporaryDir scratch;
     const SheetLayouts layouts = readPrintLayouts(sheets);
-    auto pageTemplate = chooseTemplate(o, sheets[0].sys, layouts[0], scratch);
+    auto pageTemplate = chooseTemplate(o, sheets[0].sys, layouts[0]);
     if (!pageTemplate) return kExitBadInput;
 
-    // Written beside the target and renamed over it, so a failed run leaves no half PDF.
-    std::filesystem::path target(o.output);
-    std::filesystem::path partial = target;
-    partial += ".partial";
+    // Made in memory and written as one file through the atomic writer, so that a full
+    // disk or a failed run leaves the old PDF as it was and no half file beside it.
+    QByteArray pdf;
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(partial.string()));
-        printer.setResolution(1440);
-        printer.setPageSize(QPageSize(*paper));
-        printer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        printer.setDocName(QStringLiteral("Kestrova"));
-        const double paperHeight =
-            printer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
-        QtDrawSurface surface(printer);
-        if (!surface.isActive()) {
-            std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());
-            return kExitBadInput;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1440);
+        writer.setPageSize(QPageSize(*paper));
+        writer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        writer.setTitle(QStringLiteral("Kestrova"));
+        const double paperHeight = writer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+        QPainter painter;
+        bool drawn = painter.begin(&writer);
+        if (drawn) {
+            QtDrawSurface surface(painter);
+            PageRequest request = pageRequestFromLayout(layouts[0], PageTarget::Printer, 0);
+            printRun(surface, sheets, layouts, *pageTemplate, request, layouts[0].printMap,
+                     paperHeight);
         }
-        PageRequest request = pageRequestFromLayout(layouts[0], PageTarget::Printer, 0);
-        printRun(surface, sheets, layouts, *pageTemplate, request, layouts[0].printMap,
-                 paperHeight);
+        // The engine reports a failed write only here.
+        if (drawn) drawn = painter.end();
+        if (!drawn) pdf.clear();
     }
-    std::error_code ec;
-    std::filesystem::rename(partial, target, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        std::fprintf(stderr, "kestrova-cli: %s: cannot write the file\n", o.output.c_str());
+    if (!pdf.trimmed().endsWith("%%EOF")) {
+        std::fprintf(stderr, "kestrova-cli: %s: the PDF could not be made\n", o.output.c_str());
+        return kExitBadInput;
+    }
+    WriteResult written = writeFileAtomicallyWithReason(
+        o.output, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (!written) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.output.c_str(), written.error.c_str());
         return kExitBadInput;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
@@ -248,6 +249,111 @@ TEST(CliPdf, SheetOptionAndEndlessTemplateAreRefused) {
         EXPECT_FALSE(std::filesystem::exists(pdf));
     }
     std::filesystem::remove_all(home);
+}
+
+// An empty folder of the running test's own, ending in "/".
+std::string freshFolder(const std::string& name) {
+    const std::string folder = ::testing::TempDir() + "kestrova_cli_" + name + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool builtWithPdf() { return run("print-pdf").out.find("print-pdf") != std::string::npos; }
+
+// The disk under `folder` has `freeBytes` left for kestrova-cli. A sanitized build
+// lets the preloaded library come before its runtime.
+std::string fullDisk(const std::string& folder, std::size_t freeBytes) {
+    return "LD_PRELOAD=" + std::string(KESTROVA_FULL_DISK_PRELOAD) +
+           " KESTROVA_FULL_DISK=" + folder +
+           " KESTROVA_FULL_DISK_FREE=" + std::to_string(freeBytes) +
+           " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+}
+
+TEST(CliWrite, AFullDiskFailsWithTheReasonAndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        bool pdf;
+        const char* output;
+        std::string arguments;  // before the output file
+        std::string after;      // after it
+    };
+    const Case cases[] = {
+        {"export-text", false, "plot.txt", "export-text " + kData + "/survey/square.kes", ""},
+        {"print-pdf", true, "plot.pdf", "print-pdf " + kData + "/survey/square.kes",
+         " --template " + kData + "/template/full_500.syk"},
+    };
+    const std::string old = "the old file, kept byte for byte\r\n";
+    const std::string home = freshFolder("full_home");
+    for (const Case& c : cases) {
+        if (c.pdf && !builtWithPdf()) continue;
+        // No room at all, and room for part of the file.
+        for (std::size_t freeBytes : {std::size_t{0}, std::size_t{100}}) {
+            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(freeBytes) +
+                         " bytes free");
+            const std::string folder = freshFolder("full");
+            const std::string out = folder + c.output;
+            { std::ofstream(out, std::ios::binary) << old; }
+            CliRun r = run(c.arguments + " " + out + c.after,
+                           "KESTROVA_HOME=" + home + " " + fullDisk(folder, freeBytes));
+            EXPECT_EQ(r.status, 2) << r.out;
+            // One line of its own (Qt may add its own notes).
+            EXPECT_NE(r.out.find("kestrova-cli: " + out + ": No space left on device\n"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(r.out.find("kestrova-cli:"), r.out.rfind("kestrova-cli:")) << r.out;
+            EXPECT_EQ(kestrova::readWholeFile(out), old);
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.output});
+
+            // With room again the file is replaced whole.
+            CliRun again = run(c.arguments + " " + out + c.after, "KESTROVA_HOME=" + home);
+            EXPECT_EQ(again.status, 0) << again.out;
+            auto bytes = kestrova::readWholeFile(out);
+            ASSERT_TRUE(bytes);
+            EXPECT_NE(*bytes, old);
+            if (c.pdf) {
+                EXPECT_TRUE(bytes->starts_with("%PDF"));
+                EXPECT_NE(bytes->find("%%EOF", bytes->size() - 8), std::string::npos);
+            }
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.output});
+        }
+    }
+    std::filesystem::remove_all(home);
+}
+
+// With no template anywhere the basic one is made in memory: nothing goes to a
+// temporary folder, which a killed run would leave behind (here it has no room).
+TEST(CliPdf, BasicTemplateNeedsNoTemporaryFolder) {
+    if (!builtWithPdf()) GTEST_SKIP() << "built without Qt";
+    const std::string home = freshFolder("basic_home");
+    const std::string runtime = freshFolder("basic_runtime");
+    // Qt takes only a private runtime folder, else makes its own in TMPDIR.
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::string scratch = freshFolder("basic_tmp");
+    const std::string pdf = freshFolder("basic_out") + "plot.pdf";
+    CliRun r = run("print-pdf " + kData + "/survey/square.kes " + pdf,
+                   "KESTROVA_HOME=" + home + " XDG_RUNTIME_DIR=" + runtime + " TMPDIR=" + scratch +
+                       " " + fullDisk(scratch, 0));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto bytes = kestrova::readWholeFile(pdf);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->starts_with("%PDF"));
+    if (havePoppler()) {
+        EXPECT_EQ(pdfPages(pdf), 1);
+    }
+    EXPECT_EQ(namesIn(scratch), std::vector<std::string>{});
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(runtime);
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

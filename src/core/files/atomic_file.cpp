@@ -6,45 +6,139 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
 
 #include "files/cp932.h"
 
 namespace kestrova {
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    std::string folder = ".";
+namespace {
+
+std::mutex fullDiskMutex;
+std::optional<std::size_t> fullDiskFreeBytes;
+
+std::string reason(int error) { return std::system_category().message(error); }
+
+std::string folderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string tmpl = folder + "/.kestrova-save-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return false;
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save really replaces: a link is followed (to where it points even when
+// nothing is there yet), so that the link itself stays.
+std::string resolveLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0) return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() == '/')
+            path = target;
+        else
+            path = folderOf(path) + "/" + target;
+    }
+    return path;
+}
+
+ssize_t writeSome(int fd, const char* p, std::size_t n) {
+    {
+        std::lock_guard lock(fullDiskMutex);
+        if (fullDiskFreeBytes) {
+            if (*fullDiskFreeBytes == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            n = std::min(n, *fullDiskFreeBytes);
+            *fullDiskFreeBytes -= n;
+        }
+    }
+    return ::write(fd, p, n);
+}
+
+WriteResult failed(int error, const std::string& temporary) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    return {reason(error)};
+}
+
+}  // namespace
+
+std::string atomicTemporaryPath(const std::string& path) {
+    const std::string target = resolveLinks(path);
+    return folderOf(target) + "/." + nameOf(target) + ".kestrova-tmp";
+}
+
+void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
+    std::lock_guard lock(fullDiskMutex);
+    fullDiskFreeBytes = freeBytes;
+}
+
+WriteResult writeFileAtomicallyWithReason(const std::string& path, std::string_view bytes) {
+    const std::string target = resolveLinks(path);
+    const std::string folder = folderOf(target);
+    // One fixed name per target: a save killed half way leaves a file the next save of
+    // the same file removes, instead of a new hidden file each time.
+    const std::string temporary = folder + "/." + nameOf(target) + ".kestrova-tmp";
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
+    // O_EXCL: never write through a link or a hard link someone put in its place.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(errno, "");
+
+    // A replaced file keeps its permissions (600 stays 600); a new one gets the umask's.
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
+    }
+
     const char* p = bytes.data();
     std::size_t left = bytes.size();
-    bool ok = true;
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+        ssize_t n = writeSome(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return failed(error, temporary);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    // A new file gets the usual permissions rather than mkstemp's 0600.
-    if (ok) {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+    // A full disk may show itself only when the data reach it (delayed allocation, NFS).
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(tmpl.c_str());
-    return ok;
+    if (::close(fd) != 0) return failed(errno, temporary);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed(errno, temporary);
+
+    // The rename is only lasting once the folder is on disk too.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return {reason(errno)};
+    int syncError = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    // Some file systems cannot sync a folder at all; that is no failed save.
+    if (syncError != 0 && syncError != EINVAL) return {reason(syncError)};
+    return {};
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomicallyWithReason(path, bytes).ok();
 }
 
 ReadResult<std::string> readFileBytes(const std::string& path) {
@@ -103,7 +197,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return std::move(readFileBytes(path).value);
 }
 
-bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
+WriteResult writeCp932TextFileWithReason(const std::string& path, std::string_view utf8Text) {
     std::string crlf;
     crlf.reserve(utf8Text.size() + utf8Text.size() / 8);
     for (char c : utf8Text) {
@@ -111,8 +205,12 @@ bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
         crlf += c;
     }
     auto bytes = encodeCp932(crlf);
-    if (!bytes) return false;
-    return writeFileAtomically(path, *bytes);
+    if (!bytes) return {"a character has no code in code page 932"};
+    return writeFileAtomicallyWithReason(path, *bytes);
+}
+
+bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
+    return writeCp932TextFileWithReason(path, utf8Text).ok();
 }
 
 std::optional<std::string> readCp932TextFile(const std::string& path) {

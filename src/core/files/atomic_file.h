@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,9 +9,31 @@
 
 namespace kestrova {
 
-// Writes the bytes to a temporary file in the target's folder and renames it over
-// the target, so a failed or interrupted save never destroys the old file.
+// How a write ended: no error text when the file was written, else the system's reason
+// ("No space left on device"), ready to follow the file's name in a message.
+struct WriteResult {
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// Writes the bytes to a temporary file beside the target (".name.kestrova-tmp", so the
+// next save of the same file clears what a killed one left), syncs it, renames it over
+// the target and syncs the folder. The old file keeps its mode; a symbolic link stays a
+// link and the file it points to is replaced. On any failure the old file is untouched
+// and no temporary file is left.
+WriteResult writeFileAtomicallyWithReason(const std::string& path, std::string_view bytes);
+
+// The same, for callers that only need to know whether it worked.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// The temporary file a save of `path` writes before its rename (after resolving links).
+std::string atomicTemporaryPath(const std::string& path);
+
+// Tests stand in for a full disk: from now on the writer's writes take `freeBytes` more
+// bytes in all and then fail with ENOSPC. No value ends it.
+void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes);
 
 // The whole file, or why not: CannotOpen, NotARegularFile (a folder, a device, a pipe;
 // refused without reading or waiting) or TooLarge (over kMaxProgramFileBytes, by its
@@ -21,7 +44,8 @@ ReadResult<std::string> readFileBytes(const std::string& path);
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Text to CP932 with CR LF line ends (the text uses "\n"), written atomically.
-// False when a character has no code in the page or the write fails.
+// Fails when a character has no code in the page or the write fails.
+WriteResult writeCp932TextFileWithReason(const std::string& path, std::string_view utf8Text);
 bool writeCp932TextFile(const std::string& path, std::string_view utf8Text);
 
 // A CP932 file decoded to UTF-8, line ends kept as they are in the file.

@@ -193,10 +193,14 @@ bool saveTemplate(const Template& tmpl, const std::string& path) {
     return writeTemplateFile(tmpl, path);
 }
 
-bool writeDefaultTemplate(const std::string& path) {
+Template defaultTemplate() {
     Template tmpl;
     for (TemplateItem& item : tmpl.items) item.fileForms[kTextField] = FieldForm::Plain;
-    return writeTemplateFile(tmpl, path);
+    return tmpl;
+}
+
+bool writeDefaultTemplate(const std::string& path) {
+    return writeTemplateFile(defaultTemplate(), path);
 }
 
 }  // namespace kestrova

@@ -19,6 +19,10 @@ ReadResult<Template> loadTemplate(const std::string& path);
 // line break). The template itself is not changed.
 bool saveTemplate(const Template& tmpl, const std::string& path);
 
+// The default template (500 default items, text lines to be written without quotes),
+// as writeDefaultTemplate writes it and loadTemplate reads it back, but without a path.
+Template defaultTemplate();
+
 // Writes the default template (500 default items, text lines without quotes) to
 // `path`, as the print window does when the template folder has none.
 bool writeDefaultTemplate(const std::string& path);

@@ -204,6 +204,11 @@ TEST(TemplateFile, NewTemplateAndDefaultTemplateFiles) {
 
     const Template t = loaded(path);
     for (const TemplateItem& item : t.items) ASSERT_TRUE(isDefaultItem(item));
+
+    // The one made in memory (for printing with no template folder) is the file's.
+    Template readBack = t;
+    readBack.path.clear();
+    EXPECT_EQ(defaultTemplate(), readBack);
 }
 
 TEST(TemplateFile, EditedValuesSurviveSaveAndReload) {
