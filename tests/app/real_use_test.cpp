@@ -12,6 +12,7 @@
 #include "common/app_context.h"
 #include "common/printer_choice.h"
 #include "entry/survey_grid.h"
+#include "files/atomic_file.h"
 #include "mapview/map_panel.h"
 #include "qtrender/font_mapping.h"
 #include "shell/fit_label.h"
@@ -183,6 +184,26 @@ private slots:
         // Said once until a draw succeeds again.
         QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(int(f.messages.shown().size()), 1);
+    }
+
+    // A save that fails says why and leaves the file as it was.
+    void failedSaveSaysWhyAndKeepsTheOldFile() {
+        Fixture f;
+        for (const char* v : {"90", "0", "10"}) f.type(v);
+        const QString path = f.path("plot.kes");
+        const std::string old = "the old survey\r\n";
+        QVERIFY(writeFileAtomically(path.toStdString(), old));
+        f.fileDialogs.answerNext(path);
+        f.messages.answerNext(MessageAnswer::Yes);  // overwrite the old file
+        simulateFullDiskForTesting(0);
+        f.window->saveAs();
+        simulateFullDiskForTesting(std::nullopt);
+        QVERIFY(!f.messages.shown().empty());
+        const auto& said = f.messages.shown().back();
+        QCOMPARE(said.caption, QStringLiteral("保存エラー"));
+        QVERIFY2(said.text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(said.text));
+        QCOMPARE(readWholeFile(path.toStdString()), std::optional<std::string>(old));
     }
 
     // Tab never hides the focus; what is typed next reaches the entry box.

@@ -8,6 +8,7 @@
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
+#include "files/atomic_file.h"
 #include "files/read_result.h"
 #include "render/map_layout.h"
 #include "shell/command_table.h"
@@ -134,11 +135,11 @@ private:
     void showReadError(const std::optional<FileError>& error);
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;
     bool confirmOverwrite(const QString& path);
-    bool writeFailed(const QString& path);
+    bool writeFailed(const QString& path, const WriteResult& written);
     void showSheetFromStart();
     void afterSheetRead();
     void resetAfterReadError(const std::optional<FileError>& error);
-    bool writeSheetSet(const std::string& path);
+    WriteResult writeSheetSet(const std::string& path);
     bool saveUnderName(bool withMessage);
     bool saveWithNewName();
     // Editing commands (main_window_edit.cpp).

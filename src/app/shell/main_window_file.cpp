@@ -60,8 +60,11 @@ bool MainWindow::confirmOverwrite(const QString& path) {
                QStringLiteral("ファイルの上書き確認")) == MessageAnswer::Yes;
 }
 
-bool MainWindow::writeFailed(const QString& path) {
-    ctx_.messages->tell(this, QStringLiteral("%1 に保存できませんでした。").arg(path),
+bool MainWindow::writeFailed(const QString& path, const WriteResult& written) {
+    // The system's reason ("No space left on device") tells the user what to mend.
+    ctx_.messages->tell(this,
+                        QStringLiteral("%1 に保存できませんでした。\n%2")
+                            .arg(path, QString::fromStdString(written.error)),
                         QStringLiteral("保存エラー"), MessageIcon::Warning);
     return false;
 }
@@ -123,7 +126,7 @@ void MainWindow::openFile() {
     refreshTabToolTips();
 }
 
-bool MainWindow::writeSheetSet(const std::string& path) {
+WriteResult MainWindow::writeSheetSet(const std::string& path) {
     ws_.working.fileName = path;
     {
         FlagSpan quiet(ws_.commandInProgress);
@@ -144,14 +147,14 @@ void MainWindow::saveAs() {
     // A declined name is not kept, so a later Save cannot write over that file.
     if (!confirmOverwrite(path)) return;
     if (kind == FileKind::SheetSet) {
-        if (!writeSheetSet(p)) writeFailed(path);
+        if (WriteResult written = writeSheetSet(p); !written) writeFailed(path, written);
         refreshTabToolTips();
         entryBox_->setFocus();
         return;
     }
-    const bool written = saveWorkingSheetAs(ws_, p);
+    const WriteResult written = saveWorkingSheetAs(ws_, p);
     updateCaption();
-    if (!written) writeFailed(path);
+    if (!written) writeFailed(path, written);
     if (kind != FileKind::Text) refreshTabToolTips();
     entryBox_->setFocus();
 }
@@ -160,10 +163,11 @@ void MainWindow::saveAs() {
 // never one sheet over it.
 bool MainWindow::saveUnderName(bool withMessage) {
     const std::string& name = ws_.working.fileName;
-    bool ok = fileKindForSave(name) == FileKind::SheetSet ? writeSheetSet(name)
-                                                          : writeSurveyFile(name, ws_.working);
+    const WriteResult written = fileKindForSave(name) == FileKind::SheetSet
+                                    ? writeSheetSet(name)
+                                    : writeSurveyFile(name, ws_.working);
     QString path = QString::fromStdString(ws_.working.fileName);
-    if (!ok) return writeFailed(path);
+    if (!written) return writeFailed(path, written);
     if (withMessage)
         ctx_.messages->tell(this, path + QStringLiteral(" に上書き保存しました    "),
                             QStringLiteral("上書き保存"), MessageIcon::Information);
@@ -179,7 +183,8 @@ bool MainWindow::saveWithNewName() {
     r.fileName = QFileInfo(lastDialogName_).fileName();
     QString path = ctx_.fileDialogs->saveFile(this, r);
     if (path.isEmpty() || !confirmOverwrite(path)) return false;
-    if (!saveWorkingSheetNamed(ws_, path.toStdString())) return writeFailed(path);
+    if (WriteResult written = saveWorkingSheetNamed(ws_, path.toStdString()); !written)
+        return writeFailed(path, written);
     refreshTabToolTips();
     return true;
 }

@@ -299,17 +299,17 @@ std::string textExportText(const SurveySheet& sheet) {
     return text;
 }
 
-bool writeSurveyFile(const std::string& path, const SurveySheet& sheet) {
-    return writeCp932TextFile(path, surveyFileText(sheet));
+WriteResult writeSurveyFile(const std::string& path, const SurveySheet& sheet) {
+    return writeCp932TextFileWithReason(path, surveyFileText(sheet));
 }
 
-bool writeSheetSetFile(const std::string& path,
-                       const std::array<SurveySheet, kSheetCount>& sheets) {
-    return writeCp932TextFile(path, sheetSetFileText(sheets));
+WriteResult writeSheetSetFile(const std::string& path,
+                              const std::array<SurveySheet, kSheetCount>& sheets) {
+    return writeCp932TextFileWithReason(path, sheetSetFileText(sheets));
 }
 
-bool writeTextExport(const std::string& path, const SurveySheet& sheet) {
-    return writeCp932TextFile(path, textExportText(sheet));
+WriteResult writeTextExport(const std::string& path, const SurveySheet& sheet) {
+    return writeCp932TextFileWithReason(path, textExportText(sheet));
 }
 
 ReadResult<SurveySheet> parseSurveyFile(std::string_view utf8) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "files/atomic_file.h"
 #include "files/read_result.h"
 #include "survey/survey_sheet.h"
 #include "survey/workspace.h"
@@ -30,9 +31,10 @@ std::string textExportText(const SurveySheet& sheet);
 
 // Written atomically as CP932 with CR LF. False when the file cannot be written or a
 // character has no code in CP932; the old file is then untouched.
-bool writeSurveyFile(const std::string& path, const SurveySheet& sheet);
-bool writeSheetSetFile(const std::string& path, const std::array<SurveySheet, kSheetCount>& sheets);
-bool writeTextExport(const std::string& path, const SurveySheet& sheet);
+WriteResult writeSurveyFile(const std::string& path, const SurveySheet& sheet);
+WriteResult writeSheetSetFile(const std::string& path,
+                              const std::array<SurveySheet, kSheetCount>& sheets);
+WriteResult writeTextExport(const std::string& path, const SurveySheet& sheet);
 
 // A complete sheet (or ten) or an error, never part of one. A sheet starts cleared;
 // rows 0 .. rowCount and the 51 settings slots are read in; rowCount ends as the first

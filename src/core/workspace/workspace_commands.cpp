@@ -159,26 +159,27 @@ DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder
     return read;
 }
 
-bool saveWorkingSheetAs(Workspace& ws, const std::string& path) {
+WriteResult saveWorkingSheetAs(Workspace& ws, const std::string& path) {
     const FileKind kind = fileKindForSave(path);
     if (kind != FileKind::Text) ws.working.fileName = path;
     SurveyRow& origin = ws.working.rows[0];
     origin.azimuth = origin.verticalAngle = 0.0;
     origin.slopeDistance = origin.radialMark = 0.0;
     if (kind == FileKind::Text) return writeTextExport(path, ws.working);
-    const bool written = writeSurveyFile(path, ws.working);
+    WriteResult written = writeSurveyFile(path, ws.working);
     ws.stored[static_cast<std::size_t>(ws.activeSheet)].fileName = ws.working.fileName;
     return written;
 }
 
-bool saveWorkingSheetNamed(Workspace& ws, const std::string& path) {
+WriteResult saveWorkingSheetNamed(Workspace& ws, const std::string& path) {
     ws.working.fileName = path;
-    if (!writeSurveyFile(path, ws.working)) {
+    WriteResult written = writeSurveyFile(path, ws.working);
+    if (!written) {
         ws.working.fileName.clear();
-        return false;
+        return written;
     }
     ws.stored[static_cast<std::size_t>(ws.activeSheet)].fileName = path;
-    return true;
+    return written;
 }
 
 }  // namespace kestrova

@@ -77,12 +77,13 @@ DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder
 // Save as for a survey or text path (a sheet-set path goes through the window's full
 // switch first). The origin's values are zeroed; a survey path names the working and
 // the active stored sheet, a text export names nothing. False when the file could not
-// be written; the names are kept as Save as has always left them.
-bool saveWorkingSheetAs(Workspace& ws, const std::string& path);
+// be written (with the system's reason); the names are kept as Save as has always
+// left them.
+WriteResult saveWorkingSheetAs(Workspace& ws, const std::string& path);
 
 // Save for an unnamed sheet, once the user has named it: the working sheet is written
 // to `path` and named so, and the active stored sheet takes the name. A file that could
 // not be written leaves the sheet unnamed.
-bool saveWorkingSheetNamed(Workspace& ws, const std::string& path);
+WriteResult saveWorkingSheetNamed(Workspace& ws, const std::string& path);
 
 }  // namespace kestrova

@@ -65,13 +65,13 @@ const std::array<Writer, 8> kWriters = {{
     {"Bytes", "plain.bin",
      [](const std::string& f) { return writeFileAtomically(f + "plain.bin", "new bytes"); }},
     {"Survey", "plot.kes",
-     [](const std::string& f) { return writeSurveyFile(f + "plot.kes", SurveySheet{}); }},
+     [](const std::string& f) { return writeSurveyFile(f + "plot.kes", SurveySheet{}).ok(); }},
     {"SheetSet", "plots.kws",
      [](const std::string& f) {
-         return writeSheetSetFile(f + "plots.kws", std::array<SurveySheet, kSheetCount>{});
+         return writeSheetSetFile(f + "plots.kws", std::array<SurveySheet, kSheetCount>{}).ok();
      }},
     {"TextExport", "plot.txt",
-     [](const std::string& f) { return writeTextExport(f + "plot.txt", SurveySheet{}); }},
+     [](const std::string& f) { return writeTextExport(f + "plot.txt", SurveySheet{}).ok(); }},
     {"Template", "page.syk",
      [](const std::string& f) { return saveTemplate(Template{}, f + "page.syk"); }},
     {"DefaultTemplate", "basic.syk",
