@@ -211,7 +211,7 @@ int runExportText(const Options& o) {
     if (o.files.size() != 2) return usage();
     auto sheet = loadSheet(o.files[0], o);
     if (!sheet) return kExitBadInput;
-    WriteResult written = writeCp932TextFileWithReason(o.files[1], textExportText(*sheet));
+    WriteResult written = writeCp932TextFile(o.files[1], textExportText(*sheet));
     if (!written) {
         std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.files[1].c_str(), written.error.c_str());
         return kExitBadInput;

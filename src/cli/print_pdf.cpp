@@ -1,6 +1,5 @@
 #include "print_pdf.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +14,7 @@
 #include "print/print_layout.h"
 #include "print/print_run.h"
 #include "qtrender/font_mapping.h"
+#include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
 #include "settings/program_folder.h"
 #include "survey/program_settings.h"
@@ -110,37 +110,26 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     auto pageTemplate = chooseTemplate(o, sheets[0].sys, layouts[0]);
     if (!pageTemplate) return kExitBadInput;
 
-    // Made in memory and written as one file through the atomic writer, so that a full
-    // disk or a failed run leaves the old PDF as it was and no half file beside it.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1440);
-        writer.setPageSize(QPageSize(*paper));
-        writer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        writer.setTitle(QStringLiteral("Kestrova"));
-        const double paperHeight = writer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
-        QPainter painter;
-        bool drawn = painter.begin(&writer);
-        if (drawn) {
+    PdfDocument pdf;
+    QPdfWriter& writer = pdf.writer();
+    writer.setResolution(1440);
+    writer.setPageSize(QPageSize(*paper));
+    writer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    writer.setTitle(QStringLiteral("Kestrova"));
+    const double paperHeight = writer.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+    QPainter painter;
+    bool painted = painter.begin(&writer);
+    if (painted) {
+        {
             QtDrawSurface surface(painter);
             PageRequest request = pageRequestFromLayout(layouts[0], PageTarget::Printer, 0);
             printRun(surface, sheets, layouts, *pageTemplate, request, layouts[0].printMap,
                      paperHeight);
         }
-        // The engine reports a failed write only here.
-        if (drawn) drawn = painter.end();
-        if (!drawn) pdf.clear();
+        painted = painter.end();
     }
-    if (!pdf.trimmed().endsWith("%%EOF")) {
-        std::fprintf(stderr, "kestrova-cli: %s: the PDF could not be made\n", o.output.c_str());
-        return kExitBadInput;
-    }
-    WriteResult written = writeFileAtomicallyWithReason(
-        o.output, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    WriteResult written = pdf.save(o.output, painted);
     if (!written) {
         std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.output.c_str(), written.error.c_str());
         return kExitBadInput;

@@ -19,6 +19,7 @@
 
 #include "common/app_context.h"
 #include "common/printer_choice.h"
+#include "files/atomic_file.h"
 #include "print/paper_names.h"
 #include "qtrender/font_mapping.h"
 #include "settings/defaults_file.h"
@@ -402,6 +403,44 @@ private slots:
         QVERIFY(std::abs(scaled[0].h - 285.5 * 10 / 9.5) < 0.01);
         QVERIFY(std::abs((scaled[0].x - square[0].x) - 25 * (10 / 10.5 - 1)) < 0.01);
         QVERIFY(std::abs((scaled[0].y - square[0].y) - 25 * (10 / 9.5 - 1)) < 0.01);
+    }
+
+    // A full disk: the user is told why, and the old files stay as they were.
+    void fullDiskKeepsTheOldFilesAndSaysWhy() {
+        Fixture f;
+        const QString defaults = f.dir.filePath(QStringLiteral("system.dll"));
+        const QString pdf = f.dir.filePath(QStringLiteral("square.pdf"));
+        const QByteArray old = "old contents\r\n";
+        for (const QString& path : {defaults, pdf}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        f.open();
+        simulateFullDiskForTesting(0);
+        f.messages.answerNext(MessageAnswer::Yes);
+        f.find<QPushButton>("storeButton")->click();
+        f.messages.answerNext(MessageAnswer::Yes);
+        f.files.answerNext(pdf);
+        f.find<QPushButton>("testPrintButton")->click();
+        simulateFullDiskForTesting(std::nullopt);
+
+        const auto& shown = f.messages.shown();
+        QCOMPARE(int(shown.size()), 4);
+        QCOMPARE(shown[1].text,
+                 QStringLiteral("初期設定ファイル system.dll に書き込めませんでした。"
+                                "\nNo space left on device"));
+        QCOMPARE(shown[1].icon, MessageIcon::Critical);
+        QCOMPARE(shown[3].text,
+                 pdf + QStringLiteral(" に保存できませんでした。\nNo space left on device"));
+        QCOMPARE(shown[3].caption, QStringLiteral("印刷の調整"));
+        for (const QString& path : {defaults, pdf}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), old);
+        }
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"square.pdf", "system.dll"}));
     }
 
     void printerSettingsRefreshThePaper() {

@@ -6,6 +6,8 @@
 #include <QPrinterInfo>
 
 #include "common/file_dialog_service.h"
+#include "common/print_job.h"
+#include "qtrender/pdf_document.h"
 
 namespace kestrova::app {
 
@@ -103,25 +105,30 @@ bool PrinterChoice::editPageSetup(QWidget* parent) {
     return true;
 }
 
-std::unique_ptr<QPrinter> PrinterChoice::startRun(QWidget* parent, FileDialogService* dialogs,
+std::unique_ptr<PrintJob> PrinterChoice::startRun(QWidget* parent, FileDialogService* dialogs,
                                                   const QString& documentName,
                                                   const QString& folder) const {
     std::unique_ptr<QPrinter> printer = makePrinter();
-    printer->setResolution(kTwipsPerInch);
-    printer->setDocName(documentName);
-    if (currentIsPdf_) {
-        if (!dialogs) return nullptr;
-        FileDialogRequest request;
-        request.title = QStringLiteral("PDFﾌｧｲﾙへ印刷");
-        request.filter = QStringLiteral("PDFﾌｧｲﾙ(*.pdf)|*.pdf|");
-        request.folder = folder;
-        request.fileName = documentName + QStringLiteral(".pdf");
-        QString path = dialogs->saveFile(parent, request);
-        if (path.isEmpty()) return nullptr;
-        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-        printer->setOutputFileName(path);
+    if (!currentIsPdf_) {
+        printer->setResolution(kTwipsPerInch);
+        printer->setDocName(documentName);
+        return std::make_unique<PrintJob>(std::move(printer));
     }
-    return printer;
+    if (!dialogs) return nullptr;
+    FileDialogRequest request;
+    request.title = QStringLiteral("PDFﾌｧｲﾙへ印刷");
+    request.filter = QStringLiteral("PDFﾌｧｲﾙ(*.pdf)|*.pdf|");
+    request.folder = folder;
+    request.fileName = documentName + QStringLiteral(".pdf");
+    QString path = dialogs->saveFile(parent, request);
+    if (path.isEmpty()) return nullptr;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    // The page as the PDF printer lays it out, drawn into memory.
+    auto pdf = std::make_unique<PdfDocument>();
+    pdf->writer().setPageLayout(printer->pageLayout());
+    pdf->writer().setResolution(kTwipsPerInch);
+    pdf->writer().setTitle(documentName);
+    return std::make_unique<PrintJob>(std::move(pdf), path);
 }
 
 }  // namespace kestrova::app

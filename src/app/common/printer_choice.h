@@ -13,6 +13,7 @@ class QWidget;
 namespace kestrova::app {
 
 class FileDialogService;
+class PrintJob;
 
 // The printer the program prints on. Choosing a printer made it the system's default
 // printer on Windows; here the choice lasts for the run of the program, and the next
@@ -47,12 +48,12 @@ public:
     // kept for later runs. True when the user accepted.
     bool editPageSetup(QWidget* parent);
 
-    // A printer for one print run on the current printer, at 1440 dots per inch so that
-    // a device unit is one twip. The PDF printer first asks for the file through
-    // `dialogs` (".pdf" is added when the name has no suffix); null when the user
-    // cancels or there is no way to ask. One run writes one PDF file: draw all of a
-    // run's documents on one painter, separated by new pages.
-    std::unique_ptr<QPrinter> startRun(QWidget* parent, FileDialogService* dialogs,
+    // One print run on the current printer, at 1440 dots per inch so that a device unit
+    // is one twip. The PDF printer first asks for the file through `dialogs` (".pdf" is
+    // added when the name has no suffix); null when the user cancels or there is no way
+    // to ask. One run writes one PDF file: draw all of a run's documents on one painter,
+    // separated by new pages, then finish the job.
+    std::unique_ptr<PrintJob> startRun(QWidget* parent, FileDialogService* dialogs,
                                        const QString& documentName,
                                        const QString& folder = {}) const;
 

@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 #include <optional>
 
 #include "common/app_context.h"
+#include "common/print_job.h"
 #include "common/printer_choice.h"
 #include "common/twips.h"
 #include "print/paper_names.h"
@@ -662,9 +662,11 @@ void FormatDialog::storeAsDefaults() {
     SysTable& t = context_.workspace.working.sys;
     storeInto(t);
     // The user believes the defaults are kept: a file that could not be written is said.
-    if (!writeProgramDefaults(t, context_.programFolder))
+    if (WriteResult written = writeProgramDefaults(t, context_.programFolder); !written)
         context_.messages->tell(
-            this, QStringLiteral("初期設定ファイル system.dll に書き込めませんでした。"),
+            this,
+            QStringLiteral("初期設定ファイル system.dll に書き込めませんでした。\n%1")
+                .arg(QString::fromStdString(written.error)),
             QStringLiteral("ｼｽﾃﾑ記憶"), MessageIcon::Critical);
 }
 
@@ -685,22 +687,23 @@ void FormatDialog::testPrint() {
         if (width > 0) fx = 10.0 / width;
         if (height > 0) fy = 10.0 / height;
     }
-    std::unique_ptr<QPrinter> printer = context_.printers.startRun(
+    std::unique_ptr<PrintJob> job = context_.printers.startRun(
         this, context_.fileDialogs, QStringLiteral("印刷の調整"), surveyFolder_->folder());
-    if (!printer) return;
+    if (!job) return;
     QPainter painter;
-    if (!painter.begin(printer.get())) {
-        context_.messages->tell(this, QStringLiteral("印刷できませんでした。"),
-                                QStringLiteral("印刷の調整"), MessageIcon::Critical);
-        return;
+    bool painted = painter.begin(&job->device());
+    if (painted) {
+        {
+            QtDrawSurface surface(painter);
+            surface.setForeColour(0);
+            surface.setPen(PenStyle::Solid, 1);
+            surface.box(kSquareFrom * fx, kSquareFrom * fy, kSquareTo * fx, kSquareTo * fy, false);
+        }
+        painted = painter.end();
     }
-    {
-        QtDrawSurface surface(painter);
-        surface.setForeColour(0);
-        surface.setPen(PenStyle::Solid, 1);
-        surface.box(kSquareFrom * fx, kSquareFrom * fy, kSquareTo * fx, kSquareTo * fy, false);
-    }
-    painter.end();
+    if (WriteResult done = job->finish(painted); !done)
+        context_.messages->tell(this, job->failureText(done), QStringLiteral("印刷の調整"),
+                                MessageIcon::Critical);
 }
 
 }  // namespace kestrova::app

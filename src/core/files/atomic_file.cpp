@@ -85,7 +85,7 @@ void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
     fullDiskFreeBytes = freeBytes;
 }
 
-WriteResult writeFileAtomicallyWithReason(const std::string& path, std::string_view bytes) {
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
     const std::string folder = folderOf(target);
     // One fixed name per target: a save killed half way leaves a file the next save of
@@ -135,10 +135,6 @@ WriteResult writeFileAtomicallyWithReason(const std::string& path, std::string_v
     // Some file systems cannot sync a folder at all; that is no failed save.
     if (syncError != 0 && syncError != EINVAL) return {reason(syncError)};
     return {};
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    return writeFileAtomicallyWithReason(path, bytes).ok();
 }
 
 ReadResult<std::string> readFileBytes(const std::string& path) {
@@ -197,7 +193,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return std::move(readFileBytes(path).value);
 }
 
-WriteResult writeCp932TextFileWithReason(const std::string& path, std::string_view utf8Text) {
+WriteResult writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
     std::string crlf;
     crlf.reserve(utf8Text.size() + utf8Text.size() / 8);
     for (char c : utf8Text) {
@@ -205,12 +201,8 @@ WriteResult writeCp932TextFileWithReason(const std::string& path, std::string_vi
         crlf += c;
     }
     auto bytes = encodeCp932(crlf);
-    if (!bytes) return {"a character has no code in code page 932"};
-    return writeFileAtomicallyWithReason(path, *bytes);
-}
-
-bool writeCp932TextFile(const std::string& path, std::string_view utf8Text) {
-    return writeCp932TextFileWithReason(path, utf8Text).ok();
+    if (!bytes) return {kNoCodeInCp932};
+    return writeFileAtomically(path, *bytes);
 }
 
 std::optional<std::string> readCp932TextFile(const std::string& path) {

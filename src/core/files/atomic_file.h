@@ -18,15 +18,16 @@ struct WriteResult {
     explicit operator bool() const { return ok(); }
 };
 
+// Reasons of the program's own, for values a file cannot hold.
+inline constexpr const char* kNoCodeInCp932 = "a character has no code in code page 932";
+inline constexpr const char* kLineBreakInValue = "a value holds a line break";
+
 // Writes the bytes to a temporary file beside the target (".name.kestrova-tmp", so the
 // next save of the same file clears what a killed one left), syncs it, renames it over
 // the target and syncs the folder. The old file keeps its mode; a symbolic link stays a
 // link and the file it points to is replaced. On any failure the old file is untouched
 // and no temporary file is left.
-WriteResult writeFileAtomicallyWithReason(const std::string& path, std::string_view bytes);
-
-// The same, for callers that only need to know whether it worked.
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The temporary file a save of `path` writes before its rename (after resolving links).
 std::string atomicTemporaryPath(const std::string& path);
@@ -45,8 +46,7 @@ std::optional<std::string> readWholeFile(const std::string& path);
 
 // Text to CP932 with CR LF line ends (the text uses "\n"), written atomically.
 // Fails when a character has no code in the page or the write fails.
-WriteResult writeCp932TextFileWithReason(const std::string& path, std::string_view utf8Text);
-bool writeCp932TextFile(const std::string& path, std::string_view utf8Text);
+WriteResult writeCp932TextFile(const std::string& path, std::string_view utf8Text);
 
 // A CP932 file decoded to UTF-8, line ends kept as they are in the file.
 std::optional<std::string> readCp932TextFile(const std::string& path);

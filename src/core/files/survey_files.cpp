@@ -300,16 +300,16 @@ std::string textExportText(const SurveySheet& sheet) {
 }
 
 WriteResult writeSurveyFile(const std::string& path, const SurveySheet& sheet) {
-    return writeCp932TextFileWithReason(path, surveyFileText(sheet));
+    return writeCp932TextFile(path, surveyFileText(sheet));
 }
 
 WriteResult writeSheetSetFile(const std::string& path,
                               const std::array<SurveySheet, kSheetCount>& sheets) {
-    return writeCp932TextFileWithReason(path, sheetSetFileText(sheets));
+    return writeCp932TextFile(path, sheetSetFileText(sheets));
 }
 
 WriteResult writeTextExport(const std::string& path, const SurveySheet& sheet) {
-    return writeCp932TextFileWithReason(path, textExportText(sheet));
+    return writeCp932TextFile(path, textExportText(sheet));
 }
 
 ReadResult<SurveySheet> parseSurveyFile(std::string_view utf8) {

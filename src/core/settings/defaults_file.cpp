@@ -118,7 +118,7 @@ DefaultsReadResult readProgramDefaults(Workspace& workspace, const std::string& 
     return result;
 }
 
-bool writeProgramDefaults(const SysTable& table, const std::string& programFolder) {
+WriteResult writeProgramDefaults(const SysTable& table, const std::string& programFolder) {
     std::vector<std::string> lines;
     lines.reserve(kDefaultsFileSlots.size());
     for (int slot : kDefaultsFileSlots) lines.push_back(table[slot].fileText());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/atomic_file.h"
 #include "survey/sys_table.h"
 #include "survey/workspace.h"
 
@@ -52,9 +53,9 @@ DefaultsReadResult loadProgramDefaults(SysTable& into, const std::string& progra
 DefaultsReadResult readProgramDefaults(Workspace& workspace, const std::string& programFolder);
 
 // Writes the 19 lines of "system.dll" from slots 0-14, 42, 43, 44, 45 of the table,
-// each as the slot's file text. False when it could not be written (the old file
-// then stays as it was).
-bool writeProgramDefaults(const SysTable& table, const std::string& programFolder);
+// each as the slot's file text. On failure, with the reason, the old file stays as it
+// was.
+WriteResult writeProgramDefaults(const SysTable& table, const std::string& programFolder);
 
 // Slot 42 or 43 naming no existing folder becomes the program folder.
 void replaceMissingFolders(SysTable& table, const std::string& programFolder);

@@ -38,14 +38,14 @@ bool ensurePickListFile(const std::string& programFolder) {
         case SupportFileLines::State::Present:
             return true;
         case SupportFileLines::State::Missing:
-            return writeSupportFileLines(path, {});
+            return writeSupportFileLines(path, {}).ok();
         case SupportFileLines::State::Unreadable:
             break;
     }
     return false;
 }
 
-bool writePickList(const PickList& list, const std::string& programFolder) {
+WriteResult writePickList(const PickList& list, const std::string& programFolder) {
     std::vector<std::string> lines;
     const std::size_t count = list.size() < kPickListLimit ? list.size() : kPickListLimit;
     lines.reserve(count);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "files/atomic_file.h"
+
 namespace kestrova {
 
 inline constexpr const char* kPickListFileName = "kest.ini";
@@ -22,9 +24,9 @@ PickList readPickList(const std::string& programFolder);
 // Creates an empty "kest.ini" when there is none. False when it cannot be created.
 bool ensurePickListFile(const std::string& programFolder);
 
-// Writes the first 501 entries, each in double quotes with CR LF after it. False,
-// with the old file left as it was, when an entry holds a line break or a character
-// with no code in the page, or the file cannot be written.
-bool writePickList(const PickList& list, const std::string& programFolder);
+// Writes the first 501 entries, each in double quotes with CR LF after it. Fails, with
+// the reason and the old file left as it was, when an entry holds a line break or a
+// character with no code in the page, or the file cannot be written.
+WriteResult writePickList(const PickList& list, const std::string& programFolder);
 
 }  // namespace kestrova

@@ -40,7 +40,8 @@ WindowPlacement loadWindowPlacement(const std::string& programFolder) {
     return placement;
 }
 
-bool saveWindowPlacement(const WindowPlacement& placement, const std::string& programFolder) {
+WriteResult saveWindowPlacement(const WindowPlacement& placement,
+                                const std::string& programFolder) {
     std::vector<std::string> lines(placement.begin(), placement.end());
     return writeSupportFileLines(supportFilePath(programFolder, kPlacementFileName), lines);
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "files/atomic_file.h"
+
 namespace kestrova {
 
 inline constexpr const char* kPlacementFileName = "system.ini";
@@ -22,8 +24,8 @@ WindowPlacement defaultWindowPlacement();
 // the windows close. Lines past 51 are ignored.
 WindowPlacement loadWindowPlacement(const std::string& programFolder);
 
-// Writes the 51 slots, one per line, each text verbatim. False when it could not be
-// written (the old file then stays as it was).
-bool saveWindowPlacement(const WindowPlacement& placement, const std::string& programFolder);
+// Writes the 51 slots, one per line, each text verbatim. On failure, with the reason,
+// the old file stays as it was.
+WriteResult saveWindowPlacement(const WindowPlacement& placement, const std::string& programFolder);
 
 }  // namespace kestrova

@@ -101,11 +101,11 @@ SupportFileLines readSupportFileLines(const std::string& path) {
     return file;
 }
 
-bool writeSupportFileLines(const std::string& path, const std::vector<std::string>& lines) {
+WriteResult writeSupportFileLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         // A line break inside a value would shift every later line by one.
-        if (line.find_first_of("\r\n") != std::string::npos) return false;
+        if (line.find_first_of("\r\n") != std::string::npos) return {kLineBreakInValue};
         text += line;
         text += '\n';
     }

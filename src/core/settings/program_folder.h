@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/atomic_file.h"
+
 namespace kestrova {
 
 // The folder that holds the program's support files ("system.dll", "system.ini",
@@ -29,10 +31,10 @@ struct SupportFileLines {
 };
 SupportFileLines readSupportFileLines(const std::string& path);
 
-// Every line (UTF-8) written as CP932 with CR LF after it, atomically. False when a
-// line holds a line break, a character has no code in the page or the file cannot be
-// written; the old file is then left as it was.
-bool writeSupportFileLines(const std::string& path, const std::vector<std::string>& lines);
+// Every line (UTF-8) written as CP932 with CR LF after it, atomically. Fails, with the
+// old file left as it was, when a line holds a line break, a character has no code in
+// the page or the file cannot be written.
+WriteResult writeSupportFileLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Blanks (spaces and tabs) removed from both ends, as the settings readers take values.
 std::string trimBlanks(std::string_view text);

@@ -129,14 +129,14 @@ std::string fieldLine(const std::string& value, FieldForm form) {
     return '"' + value + '"';
 }
 
-bool writeTemplateFile(const Template& tmpl, const std::string& path) {
+WriteResult writeTemplateFile(const Template& tmpl, const std::string& path) {
     std::string text = fileNumberText(kTemplateItemCount) + '\n';
     text.reserve(static_cast<std::size_t>(kTemplateItemCount) * 64);
     for (const TemplateItem& item : tmpl.items) {
         for (int f = 0; f < kTemplateRecordFields; ++f) {
             const std::string& value = templateField(item, f);
             // A line break would split the record and shift every record after it.
-            if (value.find_first_of("\r\n") != std::string::npos) return false;
+            if (value.find_first_of("\r\n") != std::string::npos) return {kLineBreakInValue};
             text += fieldLine(value, item.fileForms[static_cast<std::size_t>(f)]);
             text += '\n';
         }
@@ -189,7 +189,7 @@ ReadResult<Template> loadTemplate(const std::string& path) {
     return result;
 }
 
-bool saveTemplate(const Template& tmpl, const std::string& path) {
+WriteResult saveTemplate(const Template& tmpl, const std::string& path) {
     return writeTemplateFile(tmpl, path);
 }
 
@@ -199,7 +199,7 @@ Template defaultTemplate() {
     return tmpl;
 }
 
-bool writeDefaultTemplate(const std::string& path) {
+WriteResult writeDefaultTemplate(const std::string& path) {
     return writeTemplateFile(defaultTemplate(), path);
 }
 

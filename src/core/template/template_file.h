@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/atomic_file.h"
 #include "files/read_result.h"
 #include "template/template.h"
 
@@ -14,10 +15,10 @@ namespace kestrova {
 ReadResult<Template> loadTemplate(const std::string& path);
 
 // Writes the count 500 and the 500 records, CP932 with CR LF, through a temporary
-// file, so that a failed save leaves the old file as it was. False when the file could
-// not be written completely (or a field holds a character the code page lacks, or a
-// line break). The template itself is not changed.
-bool saveTemplate(const Template& tmpl, const std::string& path);
+// file, so that a failed save leaves the old file as it was. Fails, with the reason,
+// when the file could not be written completely (or a field holds a character the code
+// page lacks, or a line break). The template itself is not changed.
+WriteResult saveTemplate(const Template& tmpl, const std::string& path);
 
 // The default template (500 default items, text lines to be written without quotes),
 // as writeDefaultTemplate writes it and loadTemplate reads it back, but without a path.
@@ -25,6 +26,6 @@ Template defaultTemplate();
 
 // Writes the default template (500 default items, text lines without quotes) to
 // `path`, as the print window does when the template folder has none.
-bool writeDefaultTemplate(const std::string& path);
+WriteResult writeDefaultTemplate(const std::string& path);
 
 }  // namespace kestrova

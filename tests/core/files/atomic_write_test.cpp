@@ -14,6 +14,7 @@
 #include "files/survey_files.h"
 #include "settings/defaults_file.h"
 #include "settings/pick_list_file.h"
+#include "settings/placement_file.h"
 #include "settings/program_folder.h"
 #include "support/test_files.h"
 #include "survey/survey_sheet.h"
@@ -58,26 +59,28 @@ std::set<std::string> namesIn(const std::string& folder) {
 struct Writer {
     const char* name;
     const char* fileName;
-    std::function<bool(const std::string& folder)> write;
+    std::function<WriteResult(const std::string& folder)> write;
 };
 
-const std::array<Writer, 8> kWriters = {{
+const std::array<Writer, 9> kWriters = {{
     {"Bytes", "plain.bin",
      [](const std::string& f) { return writeFileAtomically(f + "plain.bin", "new bytes"); }},
     {"Survey", "plot.kes",
-     [](const std::string& f) { return writeSurveyFile(f + "plot.kes", SurveySheet{}).ok(); }},
+     [](const std::string& f) { return writeSurveyFile(f + "plot.kes", SurveySheet{}); }},
     {"SheetSet", "plots.kws",
      [](const std::string& f) {
-         return writeSheetSetFile(f + "plots.kws", std::array<SurveySheet, kSheetCount>{}).ok();
+         return writeSheetSetFile(f + "plots.kws", std::array<SurveySheet, kSheetCount>{});
      }},
     {"TextExport", "plot.txt",
-     [](const std::string& f) { return writeTextExport(f + "plot.txt", SurveySheet{}).ok(); }},
+     [](const std::string& f) { return writeTextExport(f + "plot.txt", SurveySheet{}); }},
     {"Template", "page.syk",
      [](const std::string& f) { return saveTemplate(Template{}, f + "page.syk"); }},
     {"DefaultTemplate", "basic.syk",
      [](const std::string& f) { return writeDefaultTemplate(f + "basic.syk"); }},
     {"Defaults", kDefaultsFileName,
      [](const std::string& f) { return writeProgramDefaults(SysTable{}, f); }},
+    {"Placement", kPlacementFileName,
+     [](const std::string& f) { return saveWindowPlacement(defaultWindowPlacement(), f); }},
     {"PickList", kPickListFileName,
      [](const std::string& f) {
          return writePickList({"R山田　太郎", "B森林"}, f);
@@ -95,7 +98,7 @@ TEST(AtomicWrite, EveryWriterOnAFullDiskKeepsTheOldFileAndLeavesNothing) {
             writeBytes(path, kOldBytes);
             {
                 FullDisk full(freeBytes);
-                EXPECT_FALSE(w.write(folder));
+                EXPECT_EQ(w.write(folder).error, "No space left on device");
             }
             EXPECT_EQ(bytesOf(path), kOldBytes);
             EXPECT_EQ(namesIn(folder), std::set<std::string>{w.fileName});
@@ -112,18 +115,18 @@ TEST(AtomicWrite, FailureCarriesTheSystemsReason) {
     const std::string folder = freshFolder("reason");
     {
         FullDisk full(0);
-        WriteResult r = writeFileAtomicallyWithReason(folder + "a.kes", "bytes");
+        WriteResult r = writeFileAtomically(folder + "a.kes", "bytes");
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error, "No space left on device");
-        WriteResult text = writeCp932TextFileWithReason(folder + "a.txt", "text\n");
+        WriteResult text = writeCp932TextFile(folder + "a.txt", "text\n");
         EXPECT_EQ(text.error, "No space left on device");
     }
-    WriteResult missing = writeFileAtomicallyWithReason(folder + "no/such/a.kes", "bytes");
+    WriteResult missing = writeFileAtomically(folder + "no/such/a.kes", "bytes");
     EXPECT_EQ(missing.error, "No such file or directory");
-    WriteResult unencodable = writeCp932TextFileWithReason(folder + "b.txt", "\xF0\x9F\x8C\xB2\n");
+    WriteResult unencodable = writeCp932TextFile(folder + "b.txt", "\xF0\x9F\x8C\xB2\n");
     EXPECT_FALSE(unencodable.error.empty());
     EXPECT_EQ(namesIn(folder), std::set<std::string>{});
-    EXPECT_TRUE(writeFileAtomicallyWithReason(folder + "a.kes", "bytes").ok());
+    EXPECT_TRUE(writeFileAtomically(folder + "a.kes", "bytes").ok());
 }
 
 TEST(AtomicWrite, ReplacedFileKeepsItsMode) {
