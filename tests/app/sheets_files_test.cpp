@@ -230,6 +230,35 @@ private slots:
         QCOMPARE(g.messages.shown().back().caption, QStringLiteral("上書き保存"));
     }
 
+    // Forest texts with double quotes come back whole after the program saves them.
+    void quotedForestTextsSurviveSaveAndReopen() {
+        Fixture f;
+        const QString given = f.path("given.kes");
+        auto read = readSurveyFile(KESTROVA_TEST_DATA "/survey/quote_in_forest_text.kes");
+        QVERIFY(read);
+        SurveySheet sheet = *read.value;
+        QCOMPARE(sheet.sys.text(29), std::string("Tanaka \"Jr\" Taro"));
+        sheet.sys.setText(30, "\"森林整備事業\"");
+        sheet.sys.setText(35, "\"");
+        QVERIFY(writeSurveyFile(given.toStdString(), sheet));
+
+        f.fileDialogs.answerNext(given);
+        f.window->openFile();
+        const QString saved = f.path("saved.kes");
+        f.fileDialogs.answerNext(saved);
+        f.window->saveAs();
+        const QByteArray first = bytesOf(saved);
+
+        Fixture g;
+        g.fileDialogs.answerNext(saved);
+        g.window->openFile();
+        for (int slot : {29, 30, 35}) QCOMPARE(g.ws().working.sys.text(slot), sheet.sys.text(slot));
+        g.fileDialogs.answerNext(saved);
+        g.messages.answerNext(MessageAnswer::Yes);  // overwrite
+        g.window->saveAs();
+        QCOMPARE(bytesOf(saved), first);
+    }
+
     void damagedSheetSetChangesNothing() {
         Fixture f;
         typeSquare(f);
