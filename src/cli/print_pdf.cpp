@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdio>
-#include <filesystem>
 
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
@@ -17,9 +16,9 @@
 #include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
 #include "settings/program_folder.h"
-#include "survey/program_settings.h"
 #include "survey/sheet_switch.h"
 #include "template/template_file.h"
+#include "template/template_folder.h"
 #include "workspace/workspace_commands.h"
 
 namespace kestrova::cli {
@@ -42,29 +41,13 @@ std::optional<QPageSize::PageSizeId> paperSize(std::string name) {
     return std::nullopt;
 }
 
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
-// The template asked for, else the sheet's own from its template folder, else the
-// basic one (the default, made in memory when the folder has none).
+// The template asked for, else the one the sheet prints with (as the print window
+// finds it), else the default template made in memory.
 std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable& sys,
-                                       const PrintLayout& layout) {
+                                       const std::string& programFolder) {
     std::string path = o.templatePath;
-    if (path.empty()) {
-        std::string folder = readProgramSettings(sys).templateFolder;
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        std::string own = folder + layout.templateOrBasic() + ".syk";
-        std::string basic = folder + kBasicTemplateName + ".syk";
-        if (!folder.empty() && exists(own)) {
-            path = own;
-        } else if (!folder.empty() && exists(basic)) {
-            path = basic;
-        } else {
-            return defaultTemplate();
-        }
-    }
+    if (path.empty()) path = sheetTemplatePath(sys, programFolder);
+    if (path.empty()) return defaultTemplate();
     auto read = loadTemplate(path);
     if (!read) {
         std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), read.error.describe().c_str());
@@ -107,7 +90,7 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
     const SheetLayouts layouts = readPrintLayouts(sheets);
-    auto pageTemplate = chooseTemplate(o, sheets[0].sys, layouts[0]);
+    auto pageTemplate = chooseTemplate(o, sheets[0].sys, programFolder);
     if (!pageTemplate) return kExitBadInput;
 
     PdfDocument pdf;
