@@ -131,6 +131,7 @@ private:
     MapView selectedView() const;
     void printerSetup();
     void openFormatDialog();
+    void openPrintWindow();
     void refreshTabToolTips();
     void showReadError(const std::optional<FileError>& error);
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;

@@ -8,6 +8,7 @@
 
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
+#include "print/print_window.h"
 #include "settings/format_dialog.h"
 #include "shell/main_window.h"
 #include "shell/toolbar_icons.h"
@@ -29,6 +30,7 @@ bool availableNow(Command command) {
         case Command::SaveAll:
         case Command::SaveAs:
         case Command::Format:
+        case Command::Print:
         // Editing; paste waits for the first copy.
         case Command::ToggleRadial:
         case Command::ConvertToTraverse:
@@ -113,11 +115,22 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::SaveAll), &QAction::triggered, this, &MainWindow::saveAll);
     connect(action(Command::PrinterSetup), &QAction::triggered, this, &MainWindow::printerSetup);
     connect(action(Command::Format), &QAction::triggered, this, &MainWindow::openFormatDialog);
+    connect(action(Command::Print), &QAction::triggered, this, &MainWindow::openPrintWindow);
     // The manual item is offered while the manual exists; it and the hidden profile
     // view do nothing when chosen.
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
 
     connectEditCommands();
+}
+
+// 印刷: the stored sheets made current, the print window, then the working sheet takes
+// the layout the window stored.
+void MainWindow::openPrintWindow() {
+    saveOnlyCopy();
+    if (selectedView() != MapView::Closure) ws_.closureZoom = ws_.working.view.zoom;
+    PrintWindow window(ctx_, this);
+    window.exec();
+    entryBox_->setFocus();
 }
 
 void MainWindow::printerSetup() {

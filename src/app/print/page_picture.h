@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "render/draw_surface.h"
+
+namespace kestrova::app {
+
+// A page drawn once into an image the size of the widget and shown until drawn again:
+// the print window's preview and magnifier. Text is measured with the screen's real
+// fonts, as the printed page measures it. Positions are twips of the widget.
+class PagePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePicture(QWidget* parent = nullptr);
+
+    // Sizes the widget in twips (the image follows at the next draw).
+    void setSizeTwips(double widthTwips, double heightTwips);
+    double widthTwips() const;
+    double heightTwips() const;
+
+    // Clears the picture to white and draws it anew.
+    void draw(const std::function<void(DrawSurface&)>& paint);
+    const QImage& image() const { return image_; }
+
+signals:
+    void pressed(double xTwips, double yTwips);
+    void released(double xTwips, double yTwips);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointF toTwips(const QPointF& pixels) const;
+
+    QImage image_;
+};
+
+}  // namespace kestrova::app
