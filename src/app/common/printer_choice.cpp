@@ -71,6 +71,8 @@ std::unique_ptr<QPrinter> PrinterChoice::makePrinter() const {
         // A Japanese office prints on A4 unless told otherwise.
         printer->setPageSize(QPageSize(QPageSize::A4));
         printer->setPageOrientation(QPageLayout::Portrait);
+        // A PDF has no unprintable border: the page is laid out as kestrova-cli lays it.
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     } else {
         printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current_),
                                              QPrinter::HighResolution);

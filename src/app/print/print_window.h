@@ -41,8 +41,10 @@ public:
     int selectedSheet() const;
     const Template& loadedTemplate() const { return template_; }
 
+    // The close box and Escape: per-sheet edits stay, page-wide ones are dropped.
+    void reject() override;
+
 protected:
-    void reject() override;  // the close box and Escape
     void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
