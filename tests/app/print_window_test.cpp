@@ -12,12 +12,15 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "common/app_context.h"
 #include "files/survey_files.h"
+#include "print/join_window.h"
 #include "print/page_picture.h"
+#include "print/point_join.h"
 #include "print/step_box.h"
 #include "qtrender/font_mapping.h"
 #include "support/pdf_svg.h"
@@ -237,6 +240,44 @@ private slots:
         auto* list = f.find<QComboBox>("templateList");
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->currentText(), QStringLiteral("基本様式"));
+    }
+
+    void joinPutsAPointOfTheSelectedSheetOnSheet10Point123() {
+        Fixture f;
+        // Sheet10: 130 legs round a polygon.
+        SurveySheet& ten = f.ws().stored[9];
+        for (int k = 1; k <= 130; ++k) {
+            ten.rows[static_cast<std::size_t>(k)].azimuth = std::fmod(k * 360.0 / 130, 360.0);
+            ten.rows[static_cast<std::size_t>(k)].slopeDistance = 5;
+        }
+        ten.rowCount = 131;
+        ten.sys.setNumber(20, 0);  // hidden maps join all the same
+        f.open();
+        f.find<QTabBar>("sheetTabs")->setCurrentIndex(0);
+
+        JoinWindow lists(f.ws().stored, 0, QStringLiteral("1000"));
+        QCOMPARE(lists.firstList()->count(), f.ws().stored[0].rowCount);
+        QVERIFY(!lists.joinButton()->isEnabled());
+        const int entry = lists.secondList()->findText(QStringLiteral("Sheet 10 測点 123"));
+        QVERIFY(entry >= 0);
+        QCOMPARE(lists.secondList()->itemData(entry, Qt::UserRole).toInt(), 9);
+        QCOMPARE(lists.secondList()->itemData(entry, Qt::UserRole + 1).toInt(), 123);
+        QVERIFY(lists.secondList()->findText(QStringLiteral("Sheet 2 測点 0")) < 0);  // no legs
+
+        auto expected = joinOffsets(f.ws().stored, 0, 2, 9, 123, "1000");
+        QVERIFY(expected);
+        QTimer::singleShot(0, [&] {
+            auto* join = qobject_cast<JoinWindow*>(QApplication::activeModalWidget());
+            QVERIFY(join);
+            join->firstList()->setCurrentIndex(2);
+            join->secondList()->setCurrentIndex(entry);
+            QVERIFY(join->joinButton()->isEnabled());
+            join->joinButton()->click();
+        });
+        f.find<QPushButton>("joinButton")->click();
+        QCOMPARE(f.sheet(0).number(21), std::round(expected->top));
+        QCOMPARE(f.sheet(0).number(22), std::round(expected->left));
+        QCOMPARE(f.box("mapTopBox")->text(), QString::number(std::llround(expected->top)));
     }
 
     void printRunWritesTheMapAndTheFieldBooks() {

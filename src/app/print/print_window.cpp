@@ -18,6 +18,7 @@
 #include "common/app_context.h"
 #include "common/print_job.h"
 #include "common/twips.h"
+#include "print/join_window.h"
 #include "print/page_picture.h"
 #include "print/paper_names.h"
 #include "print/print_layout.h"
@@ -342,6 +343,7 @@ void PrintWindow::connectControls() {
         redraw();
     });
     connect(templateFolder_, &QPushButton::clicked, this, &PrintWindow::onTemplateFolder);
+    connect(joinButton_, &QPushButton::clicked, this, &PrintWindow::onJoin);
     connect(moveTogetherButton_, &QPushButton::toggled, this, [this](bool on) {
         closeMagnifier();
         moveTogether_ = on;
@@ -493,8 +495,6 @@ void PrintWindow::updateEnabling() {
         w->setEnabled(tmpl);
     preview_->setVisible(page);
     shadow_->setVisible(page);
-    // The join window is not part of this program yet.
-    joinButton_->setEnabled(false);
 }
 
 void PrintWindow::updatePrintButton() {
@@ -601,6 +601,15 @@ void PrintWindow::onTemplateFolder() {
     if (picker.exec() != QDialog::Accepted) return;
     rebuildTemplateList();
     redraw();
+}
+
+void PrintWindow::onJoin() {
+    closeMagnifier();
+    JoinWindow join(sheets(), selectedSheet(), scaleBox_->text(), this);
+    if (join.exec() != QDialog::Accepted || !join.offsets()) return;
+    // As typed: the boxes store them (whole numbers) and redraw.
+    mapTop_->edit()->setText(QString::number(join.offsets()->top, 'f', 9));
+    mapLeft_->edit()->setText(QString::number(join.offsets()->left, 'f', 9));
 }
 
 // ---------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ private:
     void onPageBoxLeft(StepBox* box);
     void onTabChanged(int sheet);
     void onTemplateFolder();
+    void onJoin();
     void onPreviewClicked(double x, double y);
     void onMagnifierPressed(double x, double y);
     void onMagnifierReleased(double x, double y);

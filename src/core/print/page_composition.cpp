@@ -72,20 +72,11 @@ private:
 
 void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const PrintLayout& layout,
                                 const MapStyle& style, const TraverseResult& r) {
-    const MapCalibration cal = mapCalibration(style);
-    const double scale = kPageScaleBase / scale_.denominator;
-    const double originX = layout.mapLeft + kMapOriginX;
-    const double originY = layout.mapTop + kMapOriginY;
-    const bool measured = layout.measuredMap();
+    const SheetPageTransform place = sheetPageTransform(layout, style, scale_.denominator);
     const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
 
     std::vector<MapPoint> pts(static_cast<std::size_t>(n) + 1);
-    for (int k = 0; k <= n; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        const double px = measured ? r.pictureX[i] : r.adjustedPictureX[i];
-        const double py = measured ? r.pictureY[i] : r.adjustedPictureY[i];
-        pts[i] = {originX + cal.fx * scale * px, originY + cal.fy * scale * py};
-    }
+    for (int k = 0; k <= n; ++k) pts[static_cast<std::size_t>(k)] = place.point(r, k);
 
     const bool red = !printer_ && index == request_.selectedSheet;
     const Colour colour = red ? kSelectedRed : drawnColour(style.lineColour);
@@ -99,7 +90,7 @@ void PageComposer::drawSheetMap(int index, const SurveySheet& sheet, const Print
     markers.colour = colour;
     markers.penWidth = width;
     // On paper a measured map rings its start only for Sheet1.
-    markers.originRing = !printer_ || !measured || index == 0;
+    markers.originRing = !printer_ || !place.measured || index == 0;
     markers.ringColour = colour;
     markers.state = MarkerState::PerGroup;
 
@@ -172,6 +163,26 @@ void PageComposer::drawPageTemplate(const Template& pageTemplate, const SysTable
 }
 
 }  // namespace
+
+MapPoint SheetPageTransform::point(const TraverseResult& r, int k) const {
+    const auto i = static_cast<std::size_t>(k);
+    const double px = measured ? r.pictureX[i] : r.adjustedPictureX[i];
+    const double py = measured ? r.pictureY[i] : r.adjustedPictureY[i];
+    return {originX + fx * scale * px, originY + fy * scale * py};
+}
+
+SheetPageTransform sheetPageTransform(const PrintLayout& layout, const MapStyle& style,
+                                      double scaleDenominator, bool withOffsets) {
+    const MapCalibration cal = mapCalibration(style);
+    SheetPageTransform t;
+    t.originX = kMapOriginX + (withOffsets ? layout.mapLeft : 0.0);
+    t.originY = kMapOriginY + (withOffsets ? layout.mapTop : 0.0);
+    t.scale = kPageScaleBase / scaleDenominator;
+    t.fx = cal.fx;
+    t.fy = cal.fy;
+    t.measured = layout.measuredMap();
+    return t;
+}
 
 double pageDivisor(PageTarget target) { return target == PageTarget::Preview ? 5.0 : 1.0; }
 

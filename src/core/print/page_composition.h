@@ -5,7 +5,10 @@
 
 #include "print/print_layout.h"
 #include "render/draw_surface.h"
+#include "render/map_layout.h"
+#include "survey/map_style.h"
 #include "survey/survey_sheet.h"
+#include "survey/traverse_result.h"
 #include "survey/workspace.h"
 #include "template/template.h"
 
@@ -43,6 +46,25 @@ struct PageRequest {
     double templateLeft = 0.0;
     int selectedSheet = 0;  // the print window's sheet tab: red on screen, placeholders
 };
+
+// Where a sheet's points land on the page (page twips) at the common scale 1/N: the
+// page origin (1500, 7500) moved by the sheet's map offsets, the map positions of the
+// kind the sheet prints (measured or adjusted) scaled by 1000 / N and stretched by the
+// sheet's own print calibration. The print window's page, the point join and the
+// template designer's map overlay all place points through this.
+struct SheetPageTransform {
+    double originX = 1500.0;
+    double originY = 7500.0;
+    double scale = 1.0;  // 1000 / N
+    double fx = 1.0;
+    double fy = 1.0;
+    bool measured = false;
+
+    MapPoint point(const TraverseResult& result, int k) const;
+};
+// `withOffsets` false leaves the sheet's own offsets out (the point join's start).
+SheetPageTransform sheetPageTransform(const PrintLayout& layout, const MapStyle& style,
+                                      double scaleDenominator, bool withOffsets = true);
 
 // The page-wide part of a sheet's print layout (the scale, the north mark and template
 // switches and places), as the print window opens with it.
