@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  poppler-utils locales
+  poppler-utils locales cups printer-driver-cups-pdf
   xvfb xauth openbox xdotool x11-utils
 )
 missing=()

@@ -10,6 +10,11 @@ jobs=$(nproc)
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
+# The print window's test prints to a real CUPS queue; cupsd stops again afterwards.
+. scripts/print_queue.sh
+print_queue_start
+trap print_queue_stop EXIT
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -83,6 +85,16 @@ struct Fixture {
         QApplication::sendEvent(b->edit(), &out);
     }
 };
+
+// The page count pdfinfo reads from a PDF, or -1 while it cannot read it.
+int pdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0) return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 }  // namespace
 
@@ -278,6 +290,38 @@ private slots:
         QCOMPARE(f.sheet(0).number(21), std::round(expected->top));
         QCOMPARE(f.sheet(0).number(22), std::round(expected->left));
         QCOMPARE(f.box("mapTopBox")->text(), QString::number(std::llround(expected->top)));
+    }
+
+    // The real printer path: Qt's CUPS printer, a queue that writes PDF files.
+    void printsThroughACupsQueue() {
+        const QString queue = qEnvironmentVariable("KESTROVA_CUPS_QUEUE");
+        if (queue.isEmpty()) QSKIP("no CUPS queue named in KESTROVA_CUPS_QUEUE");
+        const QDir out(qEnvironmentVariable("KESTROVA_CUPS_OUTPUT"));
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        Fixture f;
+        f.context.printers = PrinterChoice(PrinterChoice::Source::Installed);
+        f.open();
+        auto* list = f.find<QComboBox>("printerList");
+        const int index = list->findText(queue);
+        QVERIFY2(index >= 0, qPrintable(queue + QStringLiteral(" is not installed")));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QCOMPARE(f.context.printers.current(), queue);
+        QCOMPARE(f.find<QLabel>("typeLabel")->text(), queue);
+        f.find<QPushButton>("printButton")->click();
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("印刷"));
+        QVERIFY(f.files.requests().empty());  // a real printer asks for no file
+        QStringList arrived;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (arrived = out.entryList({QStringLiteral("*.pdf")}, QDir::Files)).size() >
+                before.size(),
+            60000);
+        // The map page only: no sheet asks for its field book.
+        QString job;
+        for (const QString& name : arrived)
+            if (!before.contains(name)) job = out.filePath(name);
+        // cups-pdf writes the file as the job runs: wait until it reads whole.
+        QTRY_COMPARE_WITH_TIMEOUT(pdfPages(job), 1, 30000);
     }
 
     void printRunWritesTheMapAndTheFieldBooks() {

@@ -37,6 +37,8 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME=
 mkdir -p "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# No print server: the printers are the PDF stand-in, whatever the machine has.
+export CUPS_SERVER="$work/no-print-server.sock"
 # A sanitizer build checks the program's own memory, not the desktop libraries'.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The survey file carries the program folder as its folders.
@@ -145,13 +147,33 @@ head -c 5 "$work/square.pdf" | grep -q '%PDF-' || fail "the test print is no PDF
 tail -c 64 "$work/square.pdf" | grep -q '%%EOF' || fail "the test print PDF is cut short"
 keys "$format" Escape
 wait_gone "$format" || fail "the format dialog stayed open"
+
+# 4. The print window (Ctrl+P) prints the map page to a PDF named in the file dialog.
+keys "$main" ctrl+p
+print=$(wait_window "^印刷\$") || fail "the print window did not open"
+sleep 0.5
+keys "$print" alt+p
+# The question has the window's caption too: it is the newer of the two.
+question=
+for _ in $(seq 100); do
+  question=$(xdotool search --onlyvisible --name "^印刷\$" 2>/dev/null | grep -v "^$print\$" | tail -n 1)
+  [ -n "$question" ] && break
+  sleep 0.1
+done
+[ -n "$question" ] || fail "the print question did not appear"
+keys "$question" Return
+save_through_dialog "PDFﾌｧｲﾙへ印刷" "$work/map.pdf"
+for _ in $(seq 100); do [ -s "$work/map.pdf" ] && break; sleep 0.1; done
+tail -c 64 "$work/map.pdf" | grep -q '%%EOF' || fail "the print window wrote no whole PDF"
+keys "$print" Escape
+wait_gone "$print" || fail "the print window stayed open"
 keys "$main" alt+f x
 answer "終了"
 wait_exit
 cp "$work/home/system.ini" "$work/placement.2"
 cmp -s "$work/placement.1" "$work/placement.2" || fail "the window moved between two starts"
 
-# 4. Ten starts and closes leave the placement file byte for byte as it was.
+# 5. Ten starts and closes leave the placement file byte for byte as it was.
 for i in $(seq 10); do
   launch
   main=$(wait_window "^Kestrova") || fail "the main window did not appear (start $i)"
@@ -160,4 +182,4 @@ for i in $(seq 10); do
   wait_exit
 done
 cmp -s "$work/placement.1" "$work/home/system.ini" || fail "ten starts moved the window"
-echo "real program: save, open, save as, test print and placement passed"
+echo "real program: save, open, save as, test print, print window and placement passed"
