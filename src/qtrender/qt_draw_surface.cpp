@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLineF>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -60,6 +62,32 @@ QImage loadPicture(const QString& path) {
     return image;
 }
 
+// Point numbers are measured and drawn by the thousand at every redraw of a page: their
+// widths and laid-out texts are kept by font, device resolution and text.
+constexpr qsizetype kTextCacheEntries = 20000;
+
+// A font on a device, as the text caches tell fonts apart.
+QString fontKey(const QFont& font, const QPaintDevice* device) {
+    return font.key() + QChar(0x1f) + QString::number(device->logicalDpiX()) + QChar('x') +
+           QString::number(device->logicalDpiY()) + QChar(0x1f);
+}
+
+template <typename Value>
+QHash<QString, Value>& bounded(QHash<QString, Value>& cache) {
+    if (cache.size() > kTextCacheEntries) cache.clear();
+    return cache;
+}
+
+QHash<QString, qreal>& widthCache() {
+    static QHash<QString, qreal> cache;
+    return bounded(cache);
+}
+
+QHash<QString, QStaticText>& staticTextCache() {
+    static QHash<QString, QStaticText> cache;
+    return bounded(cache);
+}
+
 // The dash patterns of Windows' styled pens, in pen widths.
 QList<qreal> dashPattern(PenStyle style) {
     switch (style) {
@@ -102,12 +130,11 @@ void QtDrawSurface::init(const QtDrawSurfaceOptions& options) {
     origin_ = options.originTwips;
     kx_ = device_->logicalDpiX() / kTwipsPerInch * options.scale;
     ky_ = device_->logicalDpiY() / kTwipsPerInch * options.scale;
-    const bool paper =
-        dynamic_cast<QPagedPaintDevice*>(device_) != nullptr ||
-        (painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Pdf);
+    paper_ = dynamic_cast<QPagedPaintDevice*>(device_) != nullptr ||
+             (painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Pdf);
     if (options.penPixelTwips)
         penPixel_ = *options.penPixelTwips * kx_;
-    else if (paper)
+    else if (paper_)
         penPixel_ = kPdfPenPixelTwips * kx_;
     else
         penPixel_ = 1.0;
@@ -156,6 +183,7 @@ void QtDrawSurface::setFill(FillStyle style, Colour colour) {
 void QtDrawSurface::setFont(const FontSpec& font) {
     font_ = fontForSpec(font, scale_);
     metrics_.reset();
+    fontKey_.clear();
 }
 
 QPen QtDrawSurface::makePen() const {
@@ -221,7 +249,27 @@ void QtDrawSurface::printText(const std::string& text) {
     applyPen(QPen(toQColor(fore_)));
     painter_->setFont(font_);
     const QPointF at = toDevice(current_.x(), current_.y());
-    painter_->drawText(QPointF(at.x(), at.y() + metrics().ascent()), QString::fromStdString(text));
+    const QString value = QString::fromStdString(text);
+    if (paper_) {
+        painter_->drawText(QPointF(at.x(), at.y() + metrics().ascent()), value);
+        return;
+    }
+    // On screen a text laid out once is drawn again as it is.
+    auto& cache = staticTextCache();
+    const QString key = textFontKey() + value;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QStaticText laidOut(value);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font_);
+        it = cache.insert(key, laidOut);
+    }
+    painter_->drawStaticText(at, *it);
+}
+
+const QString& QtDrawSurface::textFontKey() {
+    if (fontKey_.isEmpty()) fontKey_ = fontKey(font_, device_);
+    return fontKey_;
 }
 
 const QFontMetricsF& QtDrawSurface::metrics() {
@@ -231,7 +279,12 @@ const QFontMetricsF& QtDrawSurface::metrics() {
 
 double QtDrawSurface::textWidth(const std::string& text) {
     if (!device_) return 0.0;
-    return metrics().horizontalAdvance(QString::fromStdString(text)) / kx_;
+    const QString value = QString::fromStdString(text);
+    auto& cache = widthCache();
+    const QString key = textFontKey() + value;
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, metrics().horizontalAdvance(value));
+    return *it / kx_;
 }
 
 double QtDrawSurface::textHeight(const std::string&) {

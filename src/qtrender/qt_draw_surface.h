@@ -86,11 +86,13 @@ private:
     void applyPen(const QPen& pen);
     QPen makePen() const;
     const QFontMetricsF& metrics();
+    const QString& textFontKey();
 
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
     bool pageEnded_ = false;
     QPaintDevice* device_ = nullptr;
+    bool paper_ = false;  // a printer or PDF page, where text goes out as drawn
     QPointF origin_;
     double scale_ = 1.0;
     double kx_ = 1.0;
@@ -106,6 +108,7 @@ private:
     Colour fillColour_ = 0;
     QFont font_;
     std::optional<QFontMetricsF> metrics_;
+    QString fontKey_;  // the current font in the text caches' keys; empty until asked
     QPointF current_;
     // The pen last handed to the painter; unset forces the next one through.
     std::optional<QPen> sentPen_;

@@ -361,6 +361,7 @@ void PrintWindow::connectControls() {
 void PrintWindow::open() {
     moveTogether_ = false;
     Workspace& ws = context_.workspace;
+    results_ = computeSheetResults(ws.stored);
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
@@ -470,8 +471,9 @@ void PrintWindow::redraw() {
     StoredSheets& s = sheets();
     const SheetLayouts layouts = readPrintLayouts(s);
     const PageRequest request = pageRequest(PageTarget::Preview);
-    preview_->draw(
-        [&](DrawSurface& surface) { composePage(surface, s, layouts, template_, request); });
+    preview_->draw([&](DrawSurface& surface) {
+        composePage(surface, s, layouts, results_, template_, request);
+    });
 }
 
 PageChecks PrintWindow::pageChecks() const {
@@ -635,8 +637,9 @@ void PrintWindow::showMagnifier() {
     PageRequest request = pageRequest(PageTarget::Magnifier);
     request.shiftX = view.shiftX;
     request.shiftY = view.shiftY;
-    magnifier_->draw(
-        [&](DrawSurface& surface) { composePage(surface, s, layouts, template_, request); });
+    magnifier_->draw([&](DrawSurface& surface) {
+        composePage(surface, s, layouts, results_, template_, request);
+    });
     magnifier_->show();
     magnifier_->raise();
 }

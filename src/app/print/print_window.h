@@ -93,6 +93,7 @@ private:
 
     AppContext& context_;
     Template template_;
+    SheetResults results_;  // the rows do not change while the window is open
     bool loaded_ = false;
     bool filling_ = false;  // a tab switch fills the per-sheet controls
     bool moveTogether_ = false;

@@ -222,9 +222,25 @@ double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCou
     return composePage(surface, sheets, readPrintLayouts(sheets), pageTemplate, request);
 }
 
+SheetResults computeSheetResults(const std::array<SurveySheet, kSheetCount>& sheets) {
+    SheetResults results;
+    for (std::size_t s = 0; s < sheets.size(); ++s)
+        // A sheet without any measured distance is not computed; it draws no map and
+        // counts only its typed area.
+        if (sheets[s].rowCount > 1) results[s] = computeTraverse(sheets[s]);
+    return results;
+}
+
 double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
                    const SheetLayouts& layouts, const Template& pageTemplate,
                    const PageRequest& request) {
+    return composePage(surface, sheets, layouts, computeSheetResults(sheets), pageTemplate,
+                       request);
+}
+
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const SheetLayouts& layouts, const SheetResults& results,
+                   const Template& pageTemplate, const PageRequest& request) {
     PageComposer page(surface, request);
     double totalArea = 0.0;
     // Left holding the style of Sheet10, the sheet drawn last, whose width the
@@ -234,10 +250,7 @@ double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCou
         const SurveySheet& sheet = sheets[static_cast<std::size_t>(s)];
         const PrintLayout& layout = layouts[static_cast<std::size_t>(s)];
         style = readMapStyle(sheet.sys);
-        // A sheet without any measured distance is not computed; it draws no map
-        // and counts only its typed area.
-        const std::optional<TraverseResult> result =
-            sheet.rowCount > 1 ? computeTraverse(sheet) : std::nullopt;
+        const std::optional<TraverseResult>& result = results[static_cast<std::size_t>(s)];
         const bool shown = layout.showMap;
         if (shown && result) page.drawSheetMap(s, sheet, layout, style, *result);
         if (request.showScaleMark) page.drawNorthMark(style);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "print/print_layout.h"
@@ -74,6 +75,12 @@ PageRequest pageRequestFromLayout(const PrintLayout& layout, PageTarget target, 
 using SheetLayouts = std::array<PrintLayout, kSheetCount>;
 SheetLayouts readPrintLayouts(const std::array<SurveySheet, kSheetCount>& sheets);
 
+// Each sheet's traverse as the page draws it: none for a sheet without legs. A window
+// that redraws the page at every keystroke computes them once, as the rows do not
+// change while it is open.
+using SheetResults = std::array<std::optional<TraverseResult>, kSheetCount>;
+SheetResults computeSheetResults(const std::array<SurveySheet, kSheetCount>& sheets);
+
 // Draws the operation map of the ten sheets onto a cleared surface: each shown map at
 // its place and the common scale, the north mark with the scale text, the template
 // with the sheet data, and the area sum. Each sheet's traverse is computed afresh
@@ -85,6 +92,10 @@ double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCou
 double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
                    const SheetLayouts& layouts, const Template& pageTemplate,
                    const PageRequest& request);
+// The same with the traverses already computed (`results[s]` is that of sheets[s]).
+double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                   const SheetLayouts& layouts, const SheetResults& results,
+                   const Template& pageTemplate, const PageRequest& request);
 
 // The area a sheet adds to the page total (ha): its computed area cut to hundredths,
 // or the typed area of slot 39 when there is one, negative for 除地 (slot 41).
