@@ -131,6 +131,10 @@ private:
     MapView selectedView() const;
     void printerSetup();
     void openFormatDialog();
+    // Forest data and survey details (main_window_tools.cpp).
+    void connectToolWindows();
+    void openForestData();
+    void openSurveyDetails();
     void refreshTabToolTips();
     void showReadError(const std::optional<FileError>& error);
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;

@@ -29,6 +29,8 @@ bool availableNow(Command command) {
         case Command::SaveAll:
         case Command::SaveAs:
         case Command::Format:
+        case Command::ForestData:
+        case Command::SurveyDetails:
         // Editing; paste waits for the first copy.
         case Command::ToggleRadial:
         case Command::ConvertToTraverse:
@@ -118,6 +120,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
 
     connectEditCommands();
+    connectToolWindows();
 }
 
 void MainWindow::printerSetup() {
