@@ -108,6 +108,13 @@ private slots:
             QCOMPARE(points[0].y, 1302.5);
             QCOMPARE(points[1].x, 6575.0);
             QCOMPARE(points[1].y, 1302.5);
+            // The picture on screen shows the profile line, not only its display list.
+            const QImage shown = w->profile()->grab().toImage();
+            int profilePixels = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixelColor(x, y) == QColor(98, 83, 52)) ++profilePixels;
+            QVERIFY2(profilePixels > 100, qPrintable(QString::number(profilePixels)));
         });
         QVERIFY(!f.ws().dirty);
         QCOMPARE(f.result(3), QStringLiteral("100.000"));  // the result boxes followed

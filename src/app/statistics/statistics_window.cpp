@@ -35,8 +35,11 @@ ProfilePicture::ProfilePicture(QWidget* parent)
 void ProfilePicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), toQColor(kPictureBackColour));
-    QtDrawSurface surface(painter);
-    picture_.replay(surface);
+    {
+        // The surface gives the painter back as it was (no marker fill left as brush).
+        QtDrawSurface surface(painter);
+        picture_.replay(surface);
+    }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
