@@ -91,9 +91,12 @@ void ForestDataWindow::buildControls() {
     excluded_ = new QCheckBox(QStringLiteral("除地"), this);
     excluded_->setObjectName(QStringLiteral("Check1"));
 
-    auto label = [this](const char* text, QWidget* buddy) {
+    // One label width in every frame, so that the boxes line up down the window.
+    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("測量年月日")) + 8;
+    auto label = [this, labelWidth](const char* text, QWidget* buddy) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setBuddy(buddy);
+        l->setFixedWidth(labelWidth);
         return l;
     };
     auto row = [&](QGridLayout* grid, int line, char key) {
