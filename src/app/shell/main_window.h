@@ -132,6 +132,10 @@ private:
     void printerSetup();
     void openFormatDialog();
     void openPrintWindow();
+    // Forest data and survey details (main_window_tools.cpp).
+    void connectToolWindows();
+    void openForestData();
+    void openSurveyDetails();
     void refreshTabToolTips();
     void showReadError(const std::optional<FileError>& error);
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;

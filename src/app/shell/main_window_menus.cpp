@@ -31,6 +31,8 @@ bool availableNow(Command command) {
         case Command::SaveAs:
         case Command::Format:
         case Command::Print:
+        case Command::ForestData:
+        case Command::SurveyDetails:
         // Editing; paste waits for the first copy.
         case Command::ToggleRadial:
         case Command::ConvertToTraverse:
@@ -121,6 +123,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
 
     connectEditCommands();
+    connectToolWindows();
 }
 
 // 印刷: the stored sheets made current, the print window, then the working sheet takes

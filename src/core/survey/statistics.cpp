@@ -6,6 +6,7 @@
 
 #include "survey/direction.h"
 #include "survey/numbers.h"
+#include "survey/traverse.h"
 
 namespace kestrova {
 
@@ -28,10 +29,27 @@ double closureDirection(double east, double north) {
 
 }  // namespace
 
-SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResult& result) {
+int statisticsLegCount(const SurveySheet& sheet) {
     const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
+    if (n == kPointLimit) {
+        const SurveyRow& last = sheet.rows[static_cast<std::size_t>(kPointLimit)];
+        if (last.azimuth != 0.0 || last.verticalAngle != 0.0 || last.slopeDistance != 0.0)
+            return kPointLimit;
+    }
+    return n - 1;
+}
+
+bool recomputeIfStale(Workspace& ws) {
+    if (!ws.dirty) return false;
+    ws.result = computeTraverse(ws.working).value_or(TraverseResult{});
+    ws.dirty = false;
+    return true;
+}
+
+SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResult& result) {
+    const int legs = statisticsLegCount(sheet);
     SurveyStatistics s;
-    s.pointCount = n - 1;
+    s.pointCount = legs;
     s.areaHectares = result.area / 10000.0;
     s.closureX = result.closureX;
     s.closureY = -result.closureY;
@@ -44,9 +62,9 @@ SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResul
     double weightedAngles = 0.0;
     double distance = 0.0;
     double height = 0.0;
-    s.profile.reserve(static_cast<std::size_t>(n));
+    s.profile.reserve(static_cast<std::size_t>(legs) + 1);
     s.profile.push_back({0.0, 0.0});
-    for (int k = 1; k <= n - 1; ++k) {
+    for (int k = 1; k <= legs; ++k) {
         const SurveyRow& row = sheet.rows[static_cast<std::size_t>(k)];
         const double slope = row.slopeDistance;
         const double v = radians(row.verticalAngle);

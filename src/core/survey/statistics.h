@@ -6,6 +6,7 @@
 
 #include "survey/survey_sheet.h"
 #include "survey/traverse_result.h"
+#include "survey/workspace.h"
 
 namespace kestrova {
 
@@ -16,7 +17,8 @@ struct ProfilePoint {
 };
 
 // The figures of the survey detail window. They cover legs 1 .. rowCount - 1: the
-// open entry line at the end is never counted.
+// open entry line at the end is never counted. A full sheet has no open line, so its
+// leg 500 counts once it holds a value.
 struct SurveyStatistics {
     int pointCount = 0;                    // 測点数
     double areaHectares = 0.0;             // 面積 (ha)
@@ -32,7 +34,7 @@ struct SurveyStatistics {
     double highestPosition = 0.0;          // 最高位置, never below 0
     double lowestPosition = 0.0;           // 最低位置, never above 0
 
-    // Points 0 .. rowCount - 1 in grid order (radial shots included).
+    // Points 0 .. pointCount in grid order (radial shots included).
     std::vector<ProfilePoint> profile;
 };
 
@@ -40,6 +42,15 @@ struct SurveyStatistics {
 // computed); only its area, precision and closure sums are read. Distances and heights
 // come from the rows themselves.
 SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResult& result);
+
+// The legs the figures cover: rowCount - 1, or 500 on a full sheet whose last leg is
+// measured.
+int statisticsLegCount(const SurveySheet& sheet);
+
+// Figures read the workspace's TraverseResult, which an entry with live update off
+// leaves behind the legs (`dirty`). Recomputes it then, quietly (no question, no
+// drawing); a sheet with nothing measured gets the blank result. True when it did.
+bool recomputeIfStale(Workspace& ws);
 
 // Label and display text of each figure, in window order. The precision is read from
 // `result`, as the main window's precision box does.

@@ -216,5 +216,55 @@ TEST(SurveyStatistics, ReadsResultNotRowsForAreaAndClosure) {
     EXPECT_EQ(table[4].second, "-4.000000");
 }
 
+// A full sheet has no open line: its leg 500 is a real leg once measured, and the
+// figures, the profile and the traverse agree on it.
+TEST(SurveyStatistics, FullSheetCountsLegFiveHundred) {
+    std::vector<Leg> legs;
+    for (int k = 1; k <= kPointLimit; ++k) legs.push_back({k % 2 ? 90.0 : 270.0, 1.0, 2.0});
+    SurveySheet sheet = sheetOf(legs);
+    sheet.rowCount = kPointLimit;  // the grid stops adding lines at 500
+
+    SurveyStatistics s = computeStatistics(sheet, resultOf(sheet));
+    EXPECT_EQ(s.pointCount, 500);
+    EXPECT_EQ(s.profile.size(), 501u);
+    EXPECT_NEAR(s.totalSlopeDistance, 1000.0, 1e-9);
+    EXPECT_EQ(tableOf(sheet)["測点数"], "500");
+
+    // Line 500 still empty: 499 legs and the open line.
+    sheet.rows[kPointLimit] = SurveyRow{};
+    sheet.rows[kPointLimit].fromPoint = kPointLimit;
+    EXPECT_EQ(computeStatistics(sheet, resultOf(sheet)).pointCount, 499);
+    // A vertical angle alone is a value too.
+    sheet.rows[kPointLimit].verticalAngle = -3.0;
+    EXPECT_EQ(statisticsLegCount(sheet), 500);
+}
+
+TEST(SurveyStatistics, StaleResultIsRecomputedBeforeTheFigures) {
+    Workspace ws;
+    ws.working = sheetOf({{90, 0, 100}, {180, 0, 100}, {270, 0, 100}});
+    ws.result = resultOf(ws.working);
+    const double area = ws.result.area;
+    ASSERT_GT(area, 0.0);
+
+    // Not dirty: the held result is the one the main window shows, left alone.
+    EXPECT_FALSE(recomputeIfStale(ws));
+    EXPECT_EQ(ws.result.area, area);
+
+    // An entry with live update off: the legs moved on, the result did not.
+    ws.working.rows[2].slopeDistance = 50;
+    ws.dirty = true;
+    EXPECT_TRUE(recomputeIfStale(ws));
+    EXPECT_FALSE(ws.dirty);
+    EXPECT_EQ(ws.result.area, resultOf(ws.working).area);
+    EXPECT_NE(ws.result.area, area);
+
+    // Every distance cleared: nothing is measured, so nothing of the old survey shows.
+    for (auto& row : ws.working.rows) row.slopeDistance = 0;
+    ws.dirty = true;
+    EXPECT_TRUE(recomputeIfStale(ws));
+    EXPECT_EQ(ws.result.area, 0.0);
+    EXPECT_EQ(ws.result.precision, kPrecisionThreshold);
+}
+
 }  // namespace
 }  // namespace kestrova

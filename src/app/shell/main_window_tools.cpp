@@ -1,0 +1,34 @@
+// The forest-data and survey-detail windows, opened from the menus.
+#include <QAction>
+
+#include "entry/entry_box.h"
+#include "forest/forest_data_window.h"
+#include "shell/main_window.h"
+#include "statistics/statistics_window.h"
+#include "survey/statistics.h"
+
+namespace kestrova::app {
+
+void MainWindow::connectToolWindows() {
+    connect(action(Command::ForestData), &QAction::triggered, this, &MainWindow::openForestData);
+    connect(action(Command::SurveyDetails), &QAction::triggered, this,
+            &MainWindow::openSurveyDetails);
+}
+
+// 森林ﾃﾞｰﾀの登録: edits the working sheet's forest data and other sheets' stored copies.
+void MainWindow::openForestData() {
+    ForestDataWindow window(ctx_, this);
+    window.exec();
+    entryBox_->setFocus();
+}
+
+// 測量詳細ﾃﾞｰﾀの表示: with live update off the held result may be older than the legs;
+// the figures are taken from a fresh one, and the result boxes follow it.
+void MainWindow::openSurveyDetails() {
+    if (recomputeIfStale(ws_)) refreshResultBoxes();
+    StatisticsWindow window(ws_.working, ws_.result, this);
+    window.exec();
+    entryBox_->setFocus();
+}
+
+}  // namespace kestrova::app
