@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -215,6 +216,26 @@ private slots:
         for (int i = 1; i < kSheetCount; ++i)
             QVERIFY(f.ws().stored[static_cast<std::size_t>(i)] ==
                     stored[static_cast<std::size_t>(i)]);
+    }
+
+    void closureViewGivesTheZoomFromBefore() {
+        Fixture f;
+        typeNinePointPlot(f);
+        f.ws().working.sys.setNumber(10, 0);  // no question
+        f.window->seizu();
+        emit f.window->mapPanel()->pictureClicked(Qt::LeftButton);  // zoom in to 110 %
+        QCOMPARE(f.ws().working.view.zoom, 1.1);
+        f.window->viewOption(MapView::Closure)->click();
+        QVERIFY(withSplitWindow(f, [&](SplitWindow* w) {
+            choose(w->firstList(), 0);
+            choose(w->secondList(), 4);
+            // Point 0 sits in the middle of the closure view, in red with its ring.
+            QCOMPARE(redLines(f, 9), (std::set<int>{4, 5, 6, 7, 8}));
+            QTest::mouseClick(w->splitButton(), Qt::LeftButton);
+        }));
+        QCOMPARE(f.ws().stored[1].view.zoom, 1.1);
+        QCOMPARE(f.ws().stored[1].rowCount, 6);  // the cut 0 -> 4, legs 5 .. 8, the open line
+        QVERIFY(f.messages.shown().back().text.startsWith(QStringLiteral("Seet 2 ")));
     }
 
     void threeLegsOfferNoSecondPoint() {

@@ -170,8 +170,12 @@ void SplitWindow::swap() {
     const int s = firstPoint();
     const int t = secondPoint();
     if (s < 0 || t < 0) return;
+    // The button is greyed for a moment while the lists are rebuilt, which sends the
+    // focus on; a second swap should be one key away.
+    const bool focused = swapButton_->hasFocus();
     chooseFirst(t);
     chooseSecond(s);
+    if (focused) swapButton_->setFocus();
 }
 
 void SplitWindow::split() {
