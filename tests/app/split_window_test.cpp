@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "mapview/map_canvas.h"
 #include "mapview/map_panel.h"
 #include "qtrender/font_mapping.h"
+#include "sheets/sheet_tabs.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -221,7 +223,8 @@ private slots:
     void closureViewGivesTheZoomFromBefore() {
         Fixture f;
         typeNinePointPlot(f);
-        f.ws().working.sys.setNumber(10, 0);  // no question
+        f.ws().working.sys.setNumber(10, 0);             // no question
+        f.ws().stored[1].fileName = "/plots/empty.kes";  // free, though once saved
         f.window->seizu();
         emit f.window->mapPanel()->pictureClicked(Qt::LeftButton);  // zoom in to 110 %
         QCOMPARE(f.ws().working.view.zoom, 1.1);
@@ -234,6 +237,8 @@ private slots:
             QTest::mouseClick(w->splitButton(), Qt::LeftButton);
         }));
         QCOMPARE(f.ws().stored[1].view.zoom, 1.1);
+        QCOMPARE(f.ws().stored[1].fileName, std::string());
+        QCOMPARE(f.window->sheetTabs()->tab(1)->toolTip(), QStringLiteral("[ no file ]"));
         QCOMPARE(f.ws().stored[1].rowCount, 6);  // the cut 0 -> 4, legs 5 .. 8, the open line
         QVERIFY(f.messages.shown().back().text.startsWith(QStringLiteral("Seet 2 ")));
     }

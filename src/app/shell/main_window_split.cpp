@@ -29,6 +29,7 @@ void MainWindow::splitSurvey() {
     SplitWindow window(ws_, *freeSheet, cursorLine, selectedView() == MapView::Closure,
                        *ctx_.messages, std::move(hooks), this);
     if (window.exec() == QDialog::Accepted) {
+        refreshTabToolTips();  // the sheet written has no file name any more
         redrawMapInView();
         ctx_.messages->tell(this, QString::fromStdString(splitDoneText(*freeSheet)),
                             QString::fromUtf8(kSplitCaption), MessageIcon::Information);
