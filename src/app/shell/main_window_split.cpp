@@ -12,7 +12,7 @@
 namespace kestrova::app {
 
 void MainWindow::splitSurvey() {
-    if (grid_->lineCount() < 3) return;
+    if (!canStartSplit(ws_.working)) return;
     FlagSpan span(ws_.commandInProgress);
     const int cursorLine = grid_->current().line;
     saveOnlyCopy();
