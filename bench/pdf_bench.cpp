@@ -13,6 +13,7 @@
 #include "qtrender/qt_draw_surface.h"
 #include "render/map_view.h"
 #include "render/recording_surface.h"
+#include "render/split_preview.h"
 #include "survey/traverse.h"
 
 namespace {
@@ -73,5 +74,40 @@ void BM_PaintMapFrame500(benchmark::State& state) {
     state.counters["ops"] = static_cast<double>(picture.ops().size());
 }
 BENCHMARK(BM_PaintMapFrame500)->Unit(benchmark::kMillisecond);
+
+// One choice in the split window on a 500-leg map, whole: the overlay and the
+// colouring drawn into the display list and the frame painted with them and the cut.
+void BM_SplitPreviewFrame500(benchmark::State& state) {
+    guiApp();
+    auto sheets = bench::fullPageSheets();
+    SurveySheet sheet = sheets[0];
+    auto result = computeTraverse(sheet);
+    RecordingSurface picture;
+    MapRequest request;
+    request.view = MapView::Adjusted;
+    auto drawn = drawMap(picture, sheet, *result, request);
+    const std::size_t mapOps = picture.ops().size();
+    QImage frame(600, 575, QImage::Format_RGB32);
+    frame.setDotsPerMeterX(3780);  // 96 dpi
+    frame.setDotsPerMeterY(3780);
+    int s = 0;
+    for (auto _ : state) {
+        s = (s + 37) % (sheet.rowCount - 1);
+        const int t = (s + sheet.rowCount / 2) % (sheet.rowCount - 1);
+        picture.truncate(mapOps);
+        pointNavi(picture, sheet, drawn.layout, 1);
+        drawSplitPreview(picture, sheet, drawn.layout, s, t);
+        const auto cut = splitPreviewLine(sheet, drawn.layout, s, t);
+        QtDrawSurfaceOptions options;
+        options.originTwips = QPointF(0, 0);
+        QtDrawSurface surface(frame, options);
+        picture.replay(surface, ClipRect{0, 0, 600 * 15, 575 * 15});
+        surface.setPen(cut->pen, 1);
+        surface.setForeColour(cut->colour);
+        surface.line(cut->from.x, cut->from.y, cut->to.x, cut->to.y);
+    }
+    state.counters["ops"] = static_cast<double>(picture.ops().size());
+}
+BENCHMARK(BM_SplitPreviewFrame500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,6 +45,11 @@ void MapCanvas::fitToPicture() {
     if (px != size()) resize(px);
 }
 
+void MapCanvas::setOverlayLine(std::optional<CanvasLine> line) {
+    overlayLine_ = line;
+    update();
+}
+
 double MapCanvas::twipsPerPixelX() const { return kTwipsPerInch / logicalDpiX(); }
 double MapCanvas::twipsPerPixelY() const { return kTwipsPerInch / logicalDpiY(); }
 
@@ -80,6 +85,12 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     painter.fillRect(exposed, Qt::white);
     QtDrawSurface surface(painter);
     picture_.replay(surface, twipsRect(exposed));
+    if (overlayLine_) {
+        const CanvasLine& l = *overlayLine_;
+        surface.setPen(l.pen, 1);
+        surface.setForeColour(l.colour);
+        surface.line(l.x1, l.y1, l.x2, l.y2);
+    }
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {

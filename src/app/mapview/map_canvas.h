@@ -3,10 +3,19 @@
 #include <QPointF>
 #include <QRect>
 #include <QWidget>
+#include <optional>
 
 #include "render/recording_surface.h"
 
 namespace kestrova::app {
+
+// A line object lying over the picture (Line17, the cut of a split): kept apart from
+// the display list, so that redrawing the map leaves it where it is until it is hidden.
+struct CanvasLine {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // picture twips
+    Colour colour = 0;
+    PenStyle pen = PenStyle::Solid;
+};
 
 // The map picture: keeps what is drawn on it as a display list and repaints only the
 // exposed part, so the widget can be far larger than the screen (its parent moves it
@@ -26,6 +35,10 @@ public:
     SurfaceSize pictureSize() const { return picture_.size(); }
     // Takes the picture's size (it may have been set while drawing) and repaints.
     void pictureChanged();
+
+    // Shows, moves or (with no value) hides the line over the picture.
+    void setOverlayLine(std::optional<CanvasLine> line);
+    const std::optional<CanvasLine>& overlayLine() const { return overlayLine_; }
 
     double twipsPerPixelX() const;
     double twipsPerPixelY() const;
@@ -53,6 +66,7 @@ private:
     void fitToPicture();
 
     RecordingSurface picture_;
+    std::optional<CanvasLine> overlayLine_;
 };
 
 }  // namespace kestrova::app

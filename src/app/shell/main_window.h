@@ -87,6 +87,9 @@ public:
     void backSightRows();
     void increaseDecrease();
 
+    // 測量図の分断: the free-sheet search, then the split window over the main map.
+    void splitSurvey();
+
     // The caption rule: "Kestrova - [file]" or "Kestrova - [新規作成]".
     void updateCaption();
 
@@ -136,6 +139,10 @@ private:
     void connectToolWindows();
     void openForestData();
     void openSurveyDetails();
+    // The split window's preview on the map (main_window_split.cpp).
+    void redrawMapInView();
+    void showSplitPreview(int s, int t);
+    void hideSplitCut();
     void refreshTabToolTips();
     void showReadError(const std::optional<FileError>& error);
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;

@@ -41,6 +41,7 @@ bool availableNow(Command command) {
         case Command::CopyRows:
         case Command::InsertRows:
         case Command::DeleteRows:
+        case Command::SplitSurvey:
             return true;
         default:
             return false;
@@ -118,6 +119,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::PrinterSetup), &QAction::triggered, this, &MainWindow::printerSetup);
     connect(action(Command::Format), &QAction::triggered, this, &MainWindow::openFormatDialog);
     connect(action(Command::Print), &QAction::triggered, this, &MainWindow::openPrintWindow);
+    connect(action(Command::SplitSurvey), &QAction::triggered, this, &MainWindow::splitSurvey);
     // The manual item is offered while the manual exists; it and the hidden profile
     // view do nothing when chosen.
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
