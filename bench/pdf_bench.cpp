@@ -4,12 +4,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include "print/field_book.h"
 #include "print/page_composition.h"
 #include "print_fixture.h"
 #include "qtrender/font_mapping.h"
+#include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
 #include "render/map_view.h"
 #include "render/recording_surface.h"
@@ -48,6 +51,30 @@ void BM_WritePagePdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WritePagePdf)->Unit(benchmark::kMillisecond);
+
+// The field books of ten 500-leg sheets (about a hundred pages) into one PDF, made in
+// memory as the print window's PDF printer makes it.
+void BM_FieldBooksPdf(benchmark::State& state) {
+    guiApp();
+    auto sheets = bench::fullPageSheets();
+    for (SurveySheet& s : sheets) s.sys.setNumber(17, 1);
+    const SheetLayouts layouts = readPrintLayouts(sheets);
+    int pages = 0;
+    for (auto _ : state) {
+        PdfDocument pdf;
+        pdf.writer().setResolution(1440);
+        pdf.writer().setPageSize(QPageSize(QPageSize::A4));
+        pdf.writer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter(&pdf.writer());
+        {
+            QtDrawSurface surface(painter);
+            pages = printFieldBooks(surface, sheets, layouts, pdf.writer().height());
+        }
+        painter.end();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_FieldBooksPdf)->Unit(benchmark::kMillisecond);
 
 // Painting a 500-leg map that fills the map frame (600 x 575 pixels) from its
 // display list, as the screen does after each keystroke: every operation is drawn.

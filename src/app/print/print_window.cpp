@@ -689,8 +689,9 @@ void PrintWindow::print() {
     QPainter painter;
     bool painted = painter.begin(&job->device());
     if (painted) {
-        // One device unit is one twip: the page height is the field book's page length.
-        const double paperHeight = job->device().height();
+        // The field book breaks its pages by the paper's full height.
+        const double paperHeight =
+            job->device().pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
         {
             QtDrawSurface surface(painter);
             printRun(surface, s, layouts, template_, pageRequest(PageTarget::Printer),
