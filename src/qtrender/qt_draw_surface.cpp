@@ -238,7 +238,18 @@ void QtDrawSurface::circle(double x, double y, double radius) {
     applyPen(makePen());
     painter_->setBrush(fill ? QBrush(toQColor(fillColour_)) : QBrush(Qt::NoBrush));
     const double r = std::fabs(radius);
-    painter_->drawEllipse(toDevice(x, y), r * kx_, r * ky_);
+    const QPointF centre = toDevice(x, y);
+    if (!paper_) {
+        painter_->drawEllipse(centre, r * kx_, r * ky_);
+        return;
+    }
+    // On paper the circle is drawn about the origin and moved into place: the PDF then
+    // holds one outline many times over instead of thousands of different ones, which is
+    // what makes a page of markers slow to compress. The page is the same.
+    const QTransform placed = painter_->worldTransform();
+    painter_->setWorldTransform(QTransform(placed).translate(centre.x(), centre.y()));
+    painter_->drawEllipse(QPointF(0, 0), r * kx_, r * ky_);
+    painter_->setWorldTransform(placed);
 }
 
 void QtDrawSurface::moveTo(double x, double y) { current_ = {x, y}; }
