@@ -10,7 +10,9 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QStaticText>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -80,6 +82,11 @@ QHash<QString, Value>& bounded(QHash<QString, Value>& cache) {
 
 QHash<QString, qreal>& widthCache() {
     static QHash<QString, qreal> cache;
+    return bounded(cache);
+}
+
+QHash<QString, QList<QGlyphRun>>& glyphRunCache() {
+    static QHash<QString, QList<QGlyphRun>> cache;
     return bounded(cache);
 }
 
@@ -262,7 +269,18 @@ void QtDrawSurface::printText(const std::string& text) {
     const QPointF at = toDevice(current_.x(), current_.y());
     const QString value = QString::fromStdString(text);
     if (paper_) {
-        painter_->drawText(QPointF(at.x(), at.y() + metrics().ascent()), value);
+        // Shaped once: the glyphs go to the page exactly as a drawn text would put them.
+        auto& runs = glyphRunCache();
+        const QString key = textFontKey() + value;
+        auto it = runs.find(key);
+        if (it == runs.end()) {
+            QTextLayout layout(value, font_, device_);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            it = runs.insert(key, layout.glyphRuns());
+        }
+        for (const QGlyphRun& run : *it) painter_->drawGlyphRun(at, run);
         return;
     }
     // On screen a text laid out once is drawn again as it is.
