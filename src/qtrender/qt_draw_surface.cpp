@@ -255,7 +255,13 @@ void QtDrawSurface::circle(double x, double y, double radius) {
     // what makes a page of markers slow to compress. The page is the same.
     const QTransform placed = painter_->worldTransform();
     painter_->setWorldTransform(QTransform(placed).translate(centre.x(), centre.y()));
-    painter_->drawEllipse(QPointF(0, 0), r * kx_, r * ky_);
+    const QSizeF radii(r * kx_, r * ky_);
+    if (radii != circleRadii_) {
+        circleRadii_ = radii;
+        circlePath_ = QPainterPath();
+        circlePath_.addEllipse(QPointF(0, 0), radii.width(), radii.height());
+    }
+    painter_->drawPath(circlePath_);
     painter_->setWorldTransform(placed);
 }
 

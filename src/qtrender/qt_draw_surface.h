@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -110,6 +111,9 @@ private:
     std::optional<QFontMetricsF> metrics_;
     QString fontKey_;  // the current font in the text caches' keys; empty until asked
     QPointF current_;
+    // The outline the last circle on paper was drawn with, for the next of its size.
+    QSizeF circleRadii_;
+    QPainterPath circlePath_;
     // The pen last handed to the painter; unset forces the next one through.
     std::optional<QPen> sentPen_;
 };
