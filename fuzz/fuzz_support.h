@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "survey/numbers.h"
 #include "survey/survey_sheet.h"
 
 namespace kestrova::fuzz {
@@ -70,6 +71,17 @@ inline void requireSameText(std::string_view what, std::string_view a, std::stri
     __builtin_trap();
 }
 
+// Files hold at most 15 significant digits (the BASIC Str form), so a measurement read
+// with more comes back rounded: equal means equal as the file writes it.
+inline bool sameInFile(double a, double b) { return a == b || numberText(a) == numberText(b); }
+
+inline bool sameRow(const SurveyRow& x, const SurveyRow& y) {
+    return sameInFile(x.azimuth, y.azimuth) && sameInFile(x.verticalAngle, y.verticalAngle) &&
+           sameInFile(x.slopeDistance, y.slopeDistance) && x.fromPoint == y.fromPoint &&
+           x.nextPoint == y.nextPoint && x.startLabel == y.startLabel && x.endLabel == y.endLabel &&
+           sameInFile(x.radialMark, y.radialMark);
+}
+
 // Names the first field in which two sheets differ, then stops.
 inline void requireSameSheet(const std::string& what, const SurveySheet& a, const SurveySheet& b) {
     if (a == b) return;
@@ -79,7 +91,7 @@ inline void requireSameSheet(const std::string& what, const SurveySheet& a, cons
     for (std::size_t k = 0; k < a.rows.size(); ++k) {
         const SurveyRow& x = a.rows[k];
         const SurveyRow& y = b.rows[k];
-        if (x == y) continue;
+        if (sameRow(x, y)) continue;
         char line[512];
         std::snprintf(line, sizeof line,
                       "row %zu: {%.17g %.17g %.17g from %d next %d labels %d %d mark %.17g} vs "
@@ -99,7 +111,7 @@ inline void requireSameSheet(const std::string& what, const SurveySheet& a, cons
     }
     if (a.fileName != b.fileName)
         fail(what + ": fileName [" + a.fileName + "] vs [" + b.fileName + "]");
-    fail(what + ": view");
+    if (!(a.view == b.view)) fail(what + ": view");
 }
 
 // What a written file can carry of a sheet read from one: the origin goes out with
