@@ -11,7 +11,10 @@ using namespace kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto first = parseSheetSetFile(fuzz::asText(data, size));
-    if (!first) return 0;
+    if (!first) {
+        (void)first.error.describe();
+        return 0;
+    }
 
     const std::string text = sheetSetFileText(*first.value);
     auto second = parseSheetSetFile(text);

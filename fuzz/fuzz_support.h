@@ -53,7 +53,7 @@ inline void writeInput(const std::string& path, std::string_view bytes) {
 }
 
 [[noreturn]] inline void fail(const std::string& what) {
-    std::fprintf(stderr, "round trip: %s\n", what.c_str());
+    std::fprintf(stderr, "check failed: %s\n", what.c_str());
     __builtin_trap();
 }
 

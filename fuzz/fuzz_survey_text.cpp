@@ -10,8 +10,10 @@ using namespace kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto first = parseSurveyFile(fuzz::asText(data, size));
-    if (!first) return 0;
-    (void)first.error.describe();
+    if (!first) {
+        (void)first.error.describe();
+        return 0;
+    }
 
     const std::string text = surveyFileText(*first.value);
     auto second = parseSurveyFile(text);
