@@ -42,7 +42,7 @@ for entry in "${harnesses[@]}"; do
   echo "Fuzzing $name for ${seconds}s"
   # shellcheck disable=SC2086  # the seed folders are separate arguments
   if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
+    -max_len=65536 -dict=fuzz/kestrova.dict -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
     "$build/corpus/$name" $seeds >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^Done' "$log" | tr '\n' ' ' && echo
   else
