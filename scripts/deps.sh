@@ -3,6 +3,9 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  # libFuzzer and the sanitizer runtimes of Debian 12's clang (14), which clang only
+  # recommends.
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once normally and once
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# under AddressSanitizer + UndefinedBehaviorSanitizer; then fuzzes each file reader
+# briefly (scripts/fuzz.sh, FUZZ_SECONDS a harness, 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
 # The code keeps to the committed .clang-format.
-find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
 # The print window's test prints to a real CUPS queue; cupsd stops again afterwards.
@@ -24,3 +25,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=O
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+
+# Each file reader under libFuzzer for a short while (a clang build in build-fuzz/).
+bash scripts/fuzz.sh
