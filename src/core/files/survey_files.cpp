@@ -153,7 +153,11 @@ private:
 
     bool realOf(std::size_t index, double& out) {
         const double number = values_[index].value;
-        if ((notNumbers_ >> index) & 1u || !std::isfinite(number))
+        // Numbers are written with 15 digits; one that rounds past the largest double
+        // would be saved as a file that does not open again.
+        constexpr double kLargestWritable = 1.79769313486231e308;
+        if ((notNumbers_ >> index) & 1u || !std::isfinite(number) ||
+            std::fabs(number) > kLargestWritable)
             return fail(FileErrorCode::BadValue, index);
         out = number;
         return true;

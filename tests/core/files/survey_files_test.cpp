@@ -530,6 +530,10 @@ INSTANTIATE_TEST_SUITE_P(
                 FileErrorCode::BadValue, 2, 5},
         BadFile{"InfiniteDistance", surveyText({"1 0 1 0 0 0 0 1 0", "1 1 2 0 0 1E999 1 2 999"}),
                 FileErrorCode::BadValue, 2, 6},
+        // Saved with 15 digits it would round past the largest double.
+        BadFile{"LargestDouble",
+                surveyText({"1 0 1 0 0 0 0 1 0", "1 1 2 1.7976931348623157E+308 0 1 1 2 999"}),
+                FileErrorCode::BadValue, 2, 4},
         BadFile{"PointBeyondAnInt", surveyText({"1 0 1 0 0 0 0 1 0", "1 1 2 0 0 0 1E10 2 999"}),
                 FileErrorCode::BadValue, 2, 7},
         BadFile{"OriginMeasured", surveyText({"1 0 1 0 0 7.5 0 1 0", "1 1 2 0 0 0 1 2 999"}),
