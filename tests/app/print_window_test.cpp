@@ -186,10 +186,17 @@ private slots:
         PagePicture* preview = f.window->preview();
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(1, 1));
         QVERIFY(f.window->magnifierShown());
-        // The page's corner is at the magnifier's corner: white beyond it never shows,
-        // and the page's first column is drawn.
+        // Held back from the corner by half the view (a tenth of it at the preview's
+        // fifth), so the view ends at the page's corner instead of beyond it.
         PagePicture* magnifier = f.window->magnifier();
-        QCOMPARE(magnifier->image().pixelColor(0, 0), QColor(Qt::white));
+        QVERIFY(std::abs(f.window->magnifierCentre().x() - magnifier->widthTwips() / 10) < 1e-9);
+        QVERIFY(std::abs(f.window->magnifierCentre().y() - magnifier->heightTwips() / 10) < 1e-9);
+        const double far = preview->widthTwips() + 10000;
+        emit preview->pressed(far, far);
+        QVERIFY(std::abs(f.window->magnifierCentre().x() -
+                         (preview->widthTwips() - magnifier->widthTwips() / 10)) < 1e-9);
+        QVERIFY(std::abs(f.window->magnifierCentre().y() -
+                         (preview->heightTwips() - magnifier->heightTwips() / 10)) < 1e-9);
         // A drag moves the view and keeps it open; a click in place closes it.
         QTest::mousePress(magnifier, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseRelease(magnifier, Qt::LeftButton, {}, QPoint(60, 70));

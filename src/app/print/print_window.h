@@ -38,6 +38,8 @@ public:
     PagePicture* preview() const { return preview_; }
     PagePicture* magnifier() const { return magnifier_; }
     bool magnifierShown() const;
+    // The page point the magnifier is centred on, in preview twips.
+    QPointF magnifierCentre() const { return {magnifierX_, magnifierY_}; }
     int selectedSheet() const;
     const Template& loadedTemplate() const { return template_; }
 
