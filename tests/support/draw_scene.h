@@ -18,6 +18,7 @@ struct Seg {
     PenStyle pen;
     int width;
     double length() const { return std::hypot(x2 - x1, y2 - y1); }
+    bool operator==(const Seg&) const = default;
 };
 struct Mark {
     double x, y, r;
@@ -25,12 +26,14 @@ struct Mark {
     bool filled;
     PenStyle pen;
     int width;
+    bool operator==(const Mark&) const = default;
 };
 struct Label {
     std::string text;
     double x, y;  // the position moved to before the text
     FontSpec font;
     Colour colour;
+    bool operator==(const Label&) const = default;
 };
 struct Scene {
     std::vector<Seg> lines;

@@ -36,7 +36,7 @@ public:
     PageComposer(DrawSurface& surface, const PageRequest& request)
         : s_(surface),
           request_(request),
-          t_{pageDivisor(request.target),
+          t_{request.divisor > 0 ? request.divisor : pageDivisor(request.target),
              request.target == PageTarget::Magnifier ? request.shiftX : 0.0,
              request.target == PageTarget::Magnifier ? request.shiftY : 0.0},
           printer_(request.target == PageTarget::Printer),
@@ -268,6 +268,32 @@ double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCou
         page.drawAreaText(totalArea);
     }
     return totalArea;
+}
+
+void composeMapOverlay(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                       const SheetLayouts& layouts, const SheetResults& results, double divisor,
+                       double shiftX, double shiftY) {
+    PageRequest request;
+    request.target = PageTarget::Magnifier;  // the screen's thin lines, shifted
+    request.divisor = divisor;
+    request.shiftX = shiftX;
+    request.shiftY = shiftY;
+    request.selectedSheet = -1;
+    for (int s = 0; s < kSheetCount; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        const PrintLayout& layout = layouts[i];
+        if (!layout.showMap || !results[i]) continue;
+        request.scaleText = layout.scaleDenominator;
+        PageComposer page(surface, request);
+        page.drawSheetMap(s, sheets[i], layout, readMapStyle(sheets[i].sys), *results[i]);
+    }
+    const PrintLayout& first = layouts[0];
+    if (!first.showScaleMark) return;
+    request.scaleText = first.scaleDenominator;
+    request.scaleMarkTop = first.scaleMarkTop;
+    request.scaleMarkLeft = first.scaleMarkLeft;
+    PageComposer page(surface, request);
+    page.drawNorthMark(readMapStyle(sheets[0].sys));
 }
 
 MagnifierView magnifierView(double clickX, double clickY, double previewWidth, double previewHeight,

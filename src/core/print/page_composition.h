@@ -46,6 +46,8 @@ struct PageRequest {
     double templateTop = 0.0;
     double templateLeft = 0.0;
     int selectedSheet = 0;  // the print window's sheet tab: red on screen, placeholders
+    // Page twips per surface twip; 0 takes the target's own (pageDivisor).
+    double divisor = 0.0;
 };
 
 // Where a sheet's points land on the page (page twips) at the common scale 1/N: the
@@ -96,6 +98,13 @@ double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCou
 double composePage(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
                    const SheetLayouts& layouts, const SheetResults& results,
                    const Template& pageTemplate, const PageRequest& request);
+
+// The template designer's map overlay: each shown map as the screen draws the page, but
+// at its own sheet's scale (slot 19, 0 counting as 1000) and none in red; then, when
+// Sheet1 shows it, the north mark with Sheet1's scale. No template and no area.
+void composeMapOverlay(DrawSurface& surface, const std::array<SurveySheet, kSheetCount>& sheets,
+                       const SheetLayouts& layouts, const SheetResults& results, double divisor,
+                       double shiftX, double shiftY);
 
 // The area a sheet adds to the page total (ha): its computed area cut to hundredths,
 // or the typed area of slot 39 when there is one, negative for 除地 (slot 41).

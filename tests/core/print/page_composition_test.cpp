@@ -550,5 +550,42 @@ TEST(PageComposition, SheetsWithoutLegsOrDistancesDrawNoMap) {
     EXPECT_EQ(area, 0.0);
 }
 
+// The template designer's overlay: each sheet at its own scale, never red. With one
+// sheet shown it is the screen's page of that sheet at that scale.
+TEST(MapOverlay, DrawsEachSheetAtItsOwnScale) {
+    static const ProbeMetrics metrics;
+    Sheets sheets = blankSheets();
+    sheets[0] = corner();
+    sheets[0].sys.setText(19, "0");  // counts as 1000
+    sheets[0].sys.setNumber(23, 0);  // no north mark
+    sheets[3] = rectangle(60, 40);
+    sheets[3].sys.setText(19, "2500");
+    sheets[3].sys.setNumber(22, 700);
+
+    for (int shown : {0, 3}) {
+        SCOPED_TRACE(shown);
+        Sheets only = sheets;
+        for (int k = 0; k < kSheetCount; ++k) {
+            if (k != shown) only[static_cast<std::size_t>(k)].sys.setNumber(20, 0);
+        }
+        RecordingSurface surface(0, 0, &metrics);
+        composeMapOverlay(surface, only, readPrintLayouts(only), computeSheetResults(only), 4, 30,
+                          -20);
+        const Scene overlay = sceneOf(surface);
+
+        PageRequest r = request(PageTarget::Magnifier, shown == 0 ? "1000" : "2500");
+        r.divisor = 4;
+        r.shiftX = 30;
+        r.shiftY = -20;
+        r.selectedSheet = -1;
+        const Scene page = compose(only, r);
+        ASSERT_FALSE(page.lines.empty());
+        EXPECT_EQ(overlay.lines, page.lines);
+        EXPECT_EQ(overlay.marks, page.marks);
+        EXPECT_EQ(overlay.labels, page.labels);
+        for (const Seg& s : overlay.lines) EXPECT_NE(s.colour, kRed);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova
