@@ -52,8 +52,10 @@ QPointF PagePicture::toTwips(const QPointF& p) const {
 }
 
 void PagePicture::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
     const QPointF t = toTwips(event->position());
+    if (event->button() == Qt::RightButton)
+        emit rightPressed(t.x(), t.y(), event->globalPosition().toPoint());
+    if (event->button() != Qt::LeftButton) return;
     emit pressed(t.x(), t.y());
 }
 
@@ -61,6 +63,11 @@ void PagePicture::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPointF t = toTwips(event->position());
     emit released(t.x(), t.y());
+}
+
+void PagePicture::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF t = toTwips(event->position());
+    emit moved(t.x(), t.y());
 }
 
 }  // namespace kestrova::app

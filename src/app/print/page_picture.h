@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
@@ -28,11 +29,15 @@ public:
 signals:
     void pressed(double xTwips, double yTwips);
     void released(double xTwips, double yTwips);
+    // Sent only with mouse tracking on, or while a button is held.
+    void moved(double xTwips, double yTwips);
+    void rightPressed(double xTwips, double yTwips, QPoint globalPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QPointF toTwips(const QPointF& pixels) const;

@@ -392,8 +392,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::handleCommandLine() {
     if (commandLineHandled_) return;
     commandLineHandled_ = true;
-    if (commandLine_.right(4).toLower() == QStringLiteral(".kes"))
-        readCommandLineFile(commandLine_);
+    const QString extension = commandLine_.right(4).toLower();
+    if (extension == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
+    // The designer's own event loop must not run inside the activation event.
+    if (extension == QStringLiteral(".syk"))
+        QTimer::singleShot(0, this, [this] { openDesigner(commandLine_); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -135,6 +135,7 @@ private:
     void printerSetup();
     void openFormatDialog();
     void openPrintWindow();
+    void openDesigner(const QString& templatePath);
     // Forest data and survey details (main_window_tools.cpp).
     void connectToolWindows();
     void openForestData();

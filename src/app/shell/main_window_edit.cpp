@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTableWidgetItem>
 
+#include "common/toolbar_icons.h"
 #include "edit/back_sight.h"
 #include "edit/increase_decrease_dialog.h"
 #include "edit/radial.h"
@@ -12,7 +13,6 @@
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
 #include "shell/main_window.h"
-#include "shell/toolbar_icons.h"
 
 namespace kestrova::app {
 

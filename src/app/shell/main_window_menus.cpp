@@ -6,12 +6,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "common/toolbar_icons.h"
+#include "designer/designer_window.h"
 #include "entry/entry_box.h"
 #include "entry/survey_grid.h"
 #include "print/print_window.h"
 #include "settings/format_dialog.h"
 #include "shell/main_window.h"
-#include "shell/toolbar_icons.h"
 
 namespace kestrova::app {
 
@@ -42,6 +43,7 @@ bool availableNow(Command command) {
         case Command::InsertRows:
         case Command::DeleteRows:
         case Command::SplitSurvey:
+        case Command::MakeTemplate:
             return true;
         default:
             return false;
@@ -120,6 +122,8 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::Format), &QAction::triggered, this, &MainWindow::openFormatDialog);
     connect(action(Command::Print), &QAction::triggered, this, &MainWindow::openPrintWindow);
     connect(action(Command::SplitSurvey), &QAction::triggered, this, &MainWindow::splitSurvey);
+    connect(action(Command::MakeTemplate), &QAction::triggered, this,
+            [this] { openDesigner(QString()); });
     // The manual item is offered while the manual exists; it and the hidden profile
     // view do nothing when chosen.
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
@@ -134,6 +138,15 @@ void MainWindow::openPrintWindow() {
     saveOnlyCopy();
     if (selectedView() != MapView::Closure) ws_.closureZoom = ws_.working.view.zoom;
     PrintWindow window(ctx_, this);
+    window.exec();
+    entryBox_->setFocus();
+}
+
+// 様式の作成: the stored sheets made current for the overlay, then the designer; the map
+// keeps its zoom and scroll position.
+void MainWindow::openDesigner(const QString& templatePath) {
+    saveOnlyCopy();
+    DesignerWindow window(ctx_, this, templatePath);
     window.exec();
     entryBox_->setFocus();
 }

@@ -159,7 +159,7 @@ std::vector<SurveyPointChoice> surveyPointChoices(const StoredSheets& sheets) {
         if (sheet.rowCount <= 1) continue;
         for (int j = 0; j < sheet.rowCount; ++j) {
             choices.push_back({s, j,
-                               "Sheet" + std::to_string(s + 1) + " 測点" +
+                               "Sheet" + numberText(static_cast<std::int64_t>(s + 1)) + " 測点" +
                                    numberText(static_cast<std::int64_t>(j))});
         }
     }

@@ -83,7 +83,8 @@ inline constexpr char kCloseDesignerText[] = "様式の作成を終了します�
 inline constexpr char kCloseDesignerCaption[] = "様式の作成の終了";
 inline constexpr char kTestPrintText[] = "様式の印刷を実行します。よろしいですか？　　　";
 
-// One entry of the position dialog's point list: "Sheet1 測点 5".
+// One entry of the position dialog's point list: "Sheet 1 測点 5" (each number with
+// the sign blank of the number form).
 struct SurveyPointChoice {
     int sheet = 0;  // 0 .. 9
     int point = 0;

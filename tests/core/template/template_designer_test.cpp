@@ -191,8 +191,8 @@ TEST(TemplateDesigner, SurveyPointsComeFromTheirOwnSheetAtItsOwnScale) {
 
     const std::vector<SurveyPointChoice> choices = surveyPointChoices(sheets);
     ASSERT_EQ(choices.size(), 2u * static_cast<std::size_t>(sheets[1].rowCount));
-    EXPECT_EQ(choices.front().label, "Sheet2 測点 0");
-    EXPECT_EQ(choices.back().label, "Sheet10 測点 " + std::to_string(sheets[9].rowCount - 1));
+    EXPECT_EQ(choices.front().label, "Sheet 2 測点 0");
+    EXPECT_EQ(choices.back().label, "Sheet 10 測点 " + std::to_string(sheets[9].rowCount - 1));
     EXPECT_EQ(choices.back().sheet, 9);
 
     const TraverseResult r = *computeTraverse(sheets[9]);
