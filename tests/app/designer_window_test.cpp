@@ -113,6 +113,10 @@ private slots:
         QVERIFY(!f.action(QStringLiteral("項目の貼り付け(&H)"))->isEnabled());
         QVERIFY(!f.find<QPushButton>("duplicateButton")->isEnabled());
         QCOMPARE(f.find<QLineEdit>("itemNumber")->text(), QStringLiteral("1"));
+        QCOMPARE(f.find<QComboBox>("sizeBox")->currentText(), QStringLiteral("12"));
+        QVERIFY(!templateAsksBeforeClose(w.designer().tmpl));  // filling the lists edits nothing
+        f.find<QRadioButton>("kindLine")->click();
+        QCOMPARE(f.find<QComboBox>("sizeBox")->currentText(), QStringLiteral("12"));
         // The preview is the page at a quarter of its size.
         const QSizeF page = f.context.printers.pageSizeTwips();
         QVERIFY(std::abs(w.preview()->widthTwips() - page.width() / 4) < 20);

@@ -3,7 +3,8 @@
 # manager, keys and clicks from xdotool, real Qt file and message dialogs. It saves a
 # typed survey through the Save-as dialog, opens it again through the Open dialog and
 # saves it under a new name, prints the format dialog's test square to a PDF, and
-# checks that a start and a close leave the window placement as it was.
+# checks that a start and a close leave the window placement as it was, and opens a
+# template named on the command line in the designer.
 # Usage: real_program.sh PROGRAM EXPECTED_SURVEY ("@HOME@" standing for the program folder)
 set -uo pipefail
 app=$1
@@ -182,4 +183,19 @@ for i in $(seq 10); do
   wait_exit
 done
 cmp -s "$work/placement.1" "$work/home/system.ini" || fail "ten starts moved the window"
-echo "real program: save, open, save as, test print, print window and placement passed"
+# 6. A template named on the command line opens in the designer; 上書保存 writes it back
+#    unchanged and the close question ends the designer.
+cp "$(dirname "$0")/../data/template/full_500.syk" "$work/t.syk"
+launch "$work/t.syk"
+designer=$(wait_window "^様式の作成 - \[$work/t.syk\]\$") || fail "the designer did not open the template"
+sleep 0.5
+keys "$designer" ctrl+s
+answer "上書き保存"
+cmp -s "$(dirname "$0")/../data/template/full_500.syk" "$work/t.syk" || fail "the template changed on saving"
+keys "$designer" Escape
+answer "様式の作成の終了"
+wait_gone "$designer" || fail "the designer stayed open"
+main=$(wait_window "^Kestrova") || fail "the main window is gone"
+keys "$main" alt+f x
+wait_exit
+echo "real program: save, open, save as, test print, print window, placement and designer passed"

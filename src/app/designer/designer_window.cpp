@@ -89,9 +89,12 @@ DesignerWindow::DesignerWindow(AppContext& context, QWidget* parent, QString sta
     printerList_->addItems(context_.printers.names());
     printerList_->setCurrentIndex(std::max(0, printerList_->findText(context_.printers.current())));
     typeLabel_->setText(context_.printers.current());
+    // Filling the lists selects their first entries: nothing of that is an edit.
+    loading_ = true;
     fontList_->addItems(QFontDatabase::families());
     for (int size = 2; size <= 30; size += 2) sizeBox_->addItem(QString::number(size));
     fillStyles(ItemKind::Circle);
+    loading_ = false;
     sizePreview();
     updateCaption();
     loadItem();
