@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -10,7 +11,6 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QGlyphRun>
 #include <QStaticText>
 #include <QTextLayout>
 #include <algorithm>
