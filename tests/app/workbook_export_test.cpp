@@ -57,6 +57,9 @@ class WorkbookExportTest : public QObject {
 private slots:
     void blankSheetDoesNothing() {
         ExportFixture f;
+        QAction* item = f.window->action(Command::ExportWorkbook);
+        QVERIFY(item->isEnabled());
+        QCOMPARE(item->text(), u("Excelへ出力(&E)"));
         f.runCommand();
         QVERIFY(f.messages.shown().empty());
         QVERIFY(f.fileDialogs.requests().empty());
@@ -100,7 +103,7 @@ private slots:
         QCOMPARE(f.messages.shown().size(), std::size_t{1});  // the question only
         // The stale figures were computed again before the export read them.
         QVERIFY(!f.ws().dirty);
-        QCOMPARE(f.result(1), u("1/ 300"));
+        QCOMPARE(f.result(0), u("0.4330"));  // ha
         QVERIFY(f.windowSeen);
         QVERIFY(!f.shown.empty());
         QCOMPARE(f.shown.front(), 0);

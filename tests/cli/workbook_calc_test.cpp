@@ -78,7 +78,8 @@ Grid parseCsv(const std::string& text) {
 // Cell name -> the value cached in the sheet XML (<v>), for number and formula cells.
 std::map<std::string, double> cachedNumbers(const std::string& xml) {
     std::map<std::string, double> values;
-    const std::regex cell(R"(<c r="([A-Z]+[0-9]+)"( s="[0-9]+")?( t="n")?>(<f>[^<]*</f>)?<v>([^<]*)</v>)");
+    const std::regex cell(
+        R"re(<c r="([A-Z]+[0-9]+)"( s="[0-9]+")?( t="n")?>(<f>[^<]*</f>)?<v>([^<]*)</v>)re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator();
          ++it)
         values[(*it)[1]] = std::stod((*it)[5]);
@@ -88,7 +89,7 @@ std::map<std::string, double> cachedNumbers(const std::string& xml) {
 // A full sheet of 500 legs: a winding boundary with a few radial shots, slopes up and
 // down, and forest texts that look like formulas.
 SurveySheet fullSheet() {
-    testing::SheetBuilder b;
+    kestrova::testing::SheetBuilder b;
     for (int i = 1; i <= 500; ++i) {
         const double azimuth = std::fmod(i * 0.72 + (i % 7) * 3.1, 360.0);
         const double vertical = ((i % 23) - 11) * 1.5;
@@ -98,7 +99,7 @@ SurveySheet fullSheet() {
         else
             b.leg(azimuth, vertical, slope);
     }
-    SurveySheet sheet = testing::withDefaults(b.sheet());
+    SurveySheet sheet = kestrova::testing::withDefaults(b.sheet());
     sheet.sys.setText(kProjectNameSlot, "=1+1");
     sheet.sys.setText(kOwnerNameSlot, "@x");
     sheet.sys.setText(kRemarksSlot, "備考, \"引用\" つき");
