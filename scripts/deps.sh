@@ -11,6 +11,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   poppler-utils locales cups printer-driver-cups-pdf
   xvfb xauth openbox xdotool x11-utils
+  # The workbook tests: a real spreadsheet program recalculates and converts the export.
+  libreoffice-calc-nogui unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "export/workbook_plan.h"
+#include "export/workbook_writer.h"
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
 #include "json_writer.h"
@@ -38,6 +40,7 @@ int usage() {
         "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
         "       kestrova-cli stats FILE [--sheet N] [--json]\n"
         "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
+        "       kestrova-cli export-xlsx FILE [--sheet N] OUT.xlsx\n"
 #ifdef KESTROVA_HAVE_PDF
         "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
         " [--landscape]\n"
@@ -219,6 +222,21 @@ int runExportText(const Options& o) {
     return 0;
 }
 
+// The workbook the program's Excel command writes; a sheet without legs gets the
+// heading block alone.
+int runExportWorkbook(const Options& o) {
+    if (o.files.size() != 2) return usage();
+    auto sheet = loadSheet(o.files[0], o);
+    if (!sheet) return kExitBadInput;
+    TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
+    WriteResult written = writeWorkbook(o.files[1], planWorkbook(*sheet, result));
+    if (!written) {
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.files[1].c_str(), written.error.c_str());
+        return kExitBadInput;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +250,7 @@ int main(int argc, char** argv) {
     if (o.command == "compute") return runCompute(o);
     if (o.command == "stats") return runStats(o);
     if (o.command == "export-text") return runExportText(o);
+    if (o.command == "export-xlsx") return runExportWorkbook(o);
 #ifdef KESTROVA_HAVE_PDF
     if (o.command == "print-pdf") {
         if (o.sheetGiven) {

@@ -2,9 +2,9 @@
 # Uses the built program itself, as a user does: a private X display with a window
 # manager, keys and clicks from xdotool, real Qt file and message dialogs. It saves a
 # typed survey through the Save-as dialog, opens it again through the Open dialog and
-# saves it under a new name, prints the format dialog's test square to a PDF, and
-# checks that a start and a close leave the window placement as it was, and opens a
-# template named on the command line in the designer.
+# saves it under a new name, prints the format dialog's test square to a PDF, writes
+# the Excel workbook, checks that a start and a close leave the window placement as it
+# was, and opens a template named on the command line in the designer.
 # Usage: real_program.sh PROGRAM EXPECTED_SURVEY ("@HOME@" standing for the program folder)
 set -uo pipefail
 app=$1
@@ -168,13 +168,27 @@ for _ in $(seq 100); do [ -s "$work/map.pdf" ] && break; sleep 0.1; done
 tail -c 64 "$work/map.pdf" | grep -q '%%EOF' || fail "the print window wrote no whole PDF"
 keys "$print" Escape
 wait_gone "$print" || fail "the print window stayed open"
+
+# 5. The Excel command: its question, the save dialog, a whole workbook. Where the
+# desktop has nothing that opens workbooks, the program says where the file is.
+keys "$main" alt+f e
+answer "Excelへ出力"
+save_through_dialog "Excelへ出力" "$work/copy.xlsx"
+for _ in $(seq 100); do [ -s "$work/copy.xlsx" ] && break; sleep 0.1; done
+unzip -tq "$work/copy.xlsx" >/dev/null 2>&1 || fail "the Excel command wrote no whole workbook"
+unzip -p "$work/copy.xlsx" xl/worksheets/sheet1.xml | grep -q '<f>COS(F16/180\*PI())\*G16</f>' ||
+  fail "the workbook lacks the third leg's formula"
+if told=$(wait_window "^Excelへの出力エラー\$"); then
+  keys "$told" Return
+  wait_gone "$told" || fail "the message stayed open"
+fi
 keys "$main" alt+f x
 answer "終了"
 wait_exit
 cp "$work/home/system.ini" "$work/placement.2"
 cmp -s "$work/placement.1" "$work/placement.2" || fail "the window moved between two starts"
 
-# 5. Ten starts and closes leave the placement file byte for byte as it was.
+# 6. Ten starts and closes leave the placement file byte for byte as it was.
 for i in $(seq 10); do
   launch
   main=$(wait_window "^Kestrova") || fail "the main window did not appear (start $i)"
@@ -183,7 +197,8 @@ for i in $(seq 10); do
   wait_exit
 done
 cmp -s "$work/placement.1" "$work/home/system.ini" || fail "ten starts moved the window"
-# 6. A template named on the command line opens in the designer; 上書保存 writes it back
+
+# 7. A template named on the command line opens in the designer; 上書保存 writes it back
 #    unchanged and the close question ends the designer.
 cp "$(dirname "$0")/../data/template/full_500.syk" "$work/t.syk"
 launch "$work/t.syk"
@@ -198,4 +213,4 @@ wait_gone "$designer" || fail "the designer stayed open"
 main=$(wait_window "^Kestrova") || fail "the main window is gone"
 keys "$main" alt+f x
 wait_exit
-echo "real program: save, open, save as, test print, print window, placement and designer passed"
+echo "real program: save, open, save as, test print, print window, workbook, placement and designer passed"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/document_opener.h"
 #include "common/file_dialog_service.h"
 #include "common/message_service.h"
 #include "common/printer_choice.h"
@@ -24,8 +25,10 @@ struct AppContext {
     WindowPlacement placement{};
     QtMessageService realMessages;
     QtFileDialogService realFileDialogs;
+    DesktopDocumentOpener realDocuments;
     MessageService* messages = &realMessages;
     FileDialogService* fileDialogs = &realFileDialogs;
+    DocumentOpener* documents = &realDocuments;
     PrinterChoice printers;          // the printer the next print run goes to
     bool writeSettingsFiles = true;  // tests may run without touching the folder
 };

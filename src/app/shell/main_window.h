@@ -90,6 +90,9 @@ public:
     // 測量図の分断: the free-sheet search, then the split window over the main map.
     void splitSurvey();
 
+    // Excelへ出力: asks, saves the working sheet as a workbook and opens it.
+    void exportWorkbook();
+
     // The caption rule: "Kestrova - [file]" or "Kestrova - [新規作成]".
     void updateCaption();
 

@@ -34,6 +34,7 @@ bool availableNow(Command command) {
         case Command::Print:
         case Command::ForestData:
         case Command::SurveyDetails:
+        case Command::ExportWorkbook:
         // Editing; paste waits for the first copy.
         case Command::ToggleRadial:
         case Command::ConvertToTraverse:

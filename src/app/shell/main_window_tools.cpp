@@ -13,6 +13,8 @@ void MainWindow::connectToolWindows() {
     connect(action(Command::ForestData), &QAction::triggered, this, &MainWindow::openForestData);
     connect(action(Command::SurveyDetails), &QAction::triggered, this,
             &MainWindow::openSurveyDetails);
+    connect(action(Command::ExportWorkbook), &QAction::triggered, this,
+            &MainWindow::exportWorkbook);
 }
 
 // 森林ﾃﾞｰﾀの登録: edits the working sheet's forest data and other sheets' stored copies.

@@ -73,6 +73,9 @@ WriteResult failed(int error, const std::string& temporary) {
     return {reason(error)};
 }
 
+// Renames the finished temporary file over the target and syncs the folder.
+WriteResult renameIntoPlace(const std::string& temporary, const std::string& target);
+
 }  // namespace
 
 std::string atomicTemporaryPath(const std::string& path) {
@@ -125,9 +128,43 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
         return failed(error, temporary);
     }
     if (::close(fd) != 0) return failed(errno, temporary);
+    return renameIntoPlace(temporary, target);
+}
+
+WriteResult writeFileAtomicallyThrough(
+    const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary) {
+    const std::string target = resolveLinks(path);
+    const std::string temporary = atomicTemporaryPath(target);
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
+    if (WriteResult written = writeTemporary(temporary); !written) {
+        ::unlink(temporary.c_str());
+        return written;
+    }
+    int fd = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return failed(errno, temporary);
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
+    }
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
+    }
+    if (::close(fd) != 0) return failed(errno, temporary);
+    return renameIntoPlace(temporary, target);
+}
+
+namespace {
+
+WriteResult renameIntoPlace(const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) return failed(errno, temporary);
 
     // The rename is only lasting once the folder is on disk too.
+    const std::string folder = folderOf(target);
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return {reason(errno)};
     int syncError = ::fsync(dir) == 0 ? 0 : errno;
@@ -136,6 +173,8 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
     if (syncError != 0 && syncError != EINVAL) return {reason(syncError)};
     return {};
 }
+
+}  // namespace
 
 ReadResult<std::string> readFileBytes(const std::string& path) {
     ReadResult<std::string> result;

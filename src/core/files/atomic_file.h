@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ inline constexpr const char* kLineBreakInValue = "a value holds a line break";
 // link and the file it points to is replaced. On any failure the old file is untouched
 // and no temporary file is left.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// For writers that only take a file name (a library that writes its own file): the
+// writer fills the temporary file it is given, which is then synced, renamed over the
+// target and the folder synced, as above. When the writer fails, or any later step,
+// the temporary file is removed and the old file is untouched.
+WriteResult writeFileAtomicallyThrough(
+    const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary);
 
 // The temporary file a save of `path` writes before its rename (after resolving links).
 std::string atomicTemporaryPath(const std::string& path);
