@@ -52,6 +52,33 @@ void BM_WritePagePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePagePdf)->Unit(benchmark::kMillisecond);
 
+// The same page as kestrova-cli print-pdf and the PDF printer write it: made in memory,
+// then saved through the atomic writer (fsync included).
+void BM_WritePagePdfDocument(benchmark::State& state) {
+    guiApp();
+    auto sheets = bench::fullPageSheets();
+    Template t = bench::fullTemplate();
+    PageRequest request =
+        pageRequestFromLayout(readPrintLayout(sheets[0].sys), PageTarget::Printer, 0);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("page.pdf")).toStdString();
+    for (auto _ : state) {
+        PdfDocument pdf;
+        pdf.writer().setResolution(1440);
+        pdf.writer().setPageSize(QPageSize(QPageSize::A4));
+        pdf.writer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter;
+        bool painted = painter.begin(&pdf.writer());
+        {
+            QtDrawSurface surface(painter);
+            composePage(surface, sheets, t, request);
+        }
+        painted = painter.end() && painted;
+        if (!pdf.save(path, painted)) state.SkipWithError("the PDF was not written");
+    }
+}
+BENCHMARK(BM_WritePagePdfDocument)->Unit(benchmark::kMillisecond);
+
 // The field books of ten 500-leg sheets (about a hundred pages) into one PDF, made in
 // memory as the print window's PDF printer makes it.
 void BM_FieldBooksPdf(benchmark::State& state) {

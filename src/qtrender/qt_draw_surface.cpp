@@ -125,6 +125,7 @@ QtDrawSurface::QtDrawSurface(QPaintDevice& device, const QtDrawSurfaceOptions& o
 
 QtDrawSurface::~QtDrawSurface() {
     if (!device_ || !painter_->isActive()) return;
+    flushTexts();
     painter_->restore();
     if (ownPainter_) ownPainter_->end();
 }
@@ -156,6 +157,7 @@ QPointF QtDrawSurface::toDevice(double x, double y) const {
 void QtDrawSurface::clear() {
     startPageIfEnded();
     if (!device_) return;
+    pendingRuns_.clear();  // cleared away unseen
     // The whole device; the size and the caller's clip keep it in bounds.
     painter_->save();
     painter_->resetTransform();
@@ -167,6 +169,7 @@ void QtDrawSurface::clear() {
 void QtDrawSurface::setSize(double widthTwips, double heightTwips) {
     size_ = {widthTwips, heightTwips};
     if (!device_) return;
+    flushTexts();  // drawn within the clip they were given
     // Back to the caller's clip, then narrow it to the new size.
     painter_->restore();
     painter_->save();
@@ -210,6 +213,7 @@ QPen QtDrawSurface::makePen() const {
 }
 
 void QtDrawSurface::applyPen(const QPen& pen) {
+    flushTexts();
     if (sentPen_ && *sentPen_ == pen) return;
     // QPainter drops a pen equal to its current one, and the PDF engine then never
     // writes it: a first line in the painter's initial pen came out as a hairline.
@@ -229,6 +233,7 @@ void QtDrawSurface::line(double x1, double y1, double x2, double y2) {
 void QtDrawSurface::box(double x1, double y1, double x2, double y2, bool filled) {
     startPageIfEnded();
     if (!device_) return;
+    flushTexts();
     const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
     if (filled) painter_->fillRect(r, toQColor(fore_));
     if (penStyle_ == PenStyle::Invisible) return;
@@ -270,8 +275,6 @@ void QtDrawSurface::moveTo(double x, double y) { current_ = {x, y}; }
 void QtDrawSurface::printText(const std::string& text) {
     startPageIfEnded();
     if (!device_ || text.empty()) return;
-    applyPen(QPen(toQColor(fore_)));
-    painter_->setFont(font_);
     const QPointF at = toDevice(current_.x(), current_.y());
     const QString value = QString::fromStdString(text);
     if (paper_) {
@@ -286,9 +289,33 @@ void QtDrawSurface::printText(const std::string& text) {
             layout.endLayout();
             it = runs.insert(key, layout.glyphRuns());
         }
-        for (const QGlyphRun& run : *it) painter_->drawGlyphRun(at, run);
+        if (!pendingRuns_.isEmpty() && pendingColour_ != fore_) flushTexts();
+        pendingColour_ = fore_;
+        for (const QGlyphRun& run : *it) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) p += at;
+            QGlyphRun& last =
+                pendingRuns_.isEmpty() ? pendingRuns_.emplaceBack() : pendingRuns_.last();
+            if (!last.isEmpty() &&
+                (last.rawFont() != run.rawFont() || last.flags() != run.flags())) {
+                QGlyphRun& next = pendingRuns_.emplaceBack();
+                next.setRawFont(run.rawFont());
+                next.setFlags(run.flags());
+                next.setGlyphIndexes(run.glyphIndexes());
+                next.setPositions(positions);
+                continue;
+            }
+            if (last.isEmpty()) {
+                last.setRawFont(run.rawFont());
+                last.setFlags(run.flags());
+            }
+            last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+            last.setPositions(last.positions() + positions);
+        }
         return;
     }
+    applyPen(QPen(toQColor(fore_)));
+    painter_->setFont(font_);
     // On screen a text laid out once is drawn again as it is.
     auto& cache = staticTextCache();
     const QString key = textFontKey() + value;
@@ -333,12 +360,14 @@ void QtDrawSurface::paintPicture(const std::string& imagePath, double x, double 
     if (!device_) return;
     const QImage image = loadPicture(QString::fromStdString(imagePath));
     if (image.isNull()) return;
+    flushTexts();
     painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)).normalized(), image);
 }
 
 // A page is sent when the next one starts, so the last page of a run leaves no empty
 // page behind it.
 void QtDrawSurface::endPage() {
+    flushTexts();
     if (dynamic_cast<QPagedPaintDevice*>(device_)) pageEnded_ = true;
 }
 
@@ -349,6 +378,14 @@ void QtDrawSurface::startPageIfEnded() {
         paged->newPage();
         sentPen_.reset();
     }
+}
+
+void QtDrawSurface::flushTexts() {
+    if (pendingRuns_.isEmpty()) return;
+    QList<QGlyphRun> runs;
+    runs.swap(pendingRuns_);
+    applyPen(QPen(toQColor(pendingColour_)));
+    for (const QGlyphRun& run : runs) painter_->drawGlyphRun(QPointF(0, 0), run);
 }
 
 void QtDrawSurface::dropPictureCache() { pictureCache().clear(); }

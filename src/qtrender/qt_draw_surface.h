@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
@@ -84,6 +86,7 @@ public:
 private:
     void init(const QtDrawSurfaceOptions& options);
     void startPageIfEnded();
+    void flushTexts();
     void applyPen(const QPen& pen);
     QPen makePen() const;
     const QFontMetricsF& metrics();
@@ -116,6 +119,11 @@ private:
     QPainterPath circlePath_;
     // The pen last handed to the painter; unset forces the next one through.
     std::optional<QPen> sentPen_;
+    // Texts on paper drawn one after another in one colour, gathered into glyph runs at
+    // their page positions and sent before anything else is drawn: the PDF then holds
+    // one text object for a thousand point numbers instead of a thousand.
+    QList<QGlyphRun> pendingRuns_;
+    Colour pendingColour_ = 0;
 };
 
 }  // namespace kestrova

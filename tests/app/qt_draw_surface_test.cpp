@@ -504,6 +504,56 @@ private slots:
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(out.contains(QStringLiteral("野帳 施業図")), qPrintable(out));
     }
+
+    // Texts on paper are sent together, but never after what was drawn after them: a
+    // box filled over a red text hides it, a later red text shows at its own place.
+    void paperTextsKeepTheirOrderAndPlaces() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(1440);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        {
+            QPainter painter(&printer);
+            QtDrawSurface s(painter);
+            s.setFont(FontSpec{"ＭＳ ゴシック", 24.0, true, false});
+            const Colour red = rgb(255, 0, 0);
+            s.setForeColour(red);
+            s.moveTo(1000, 1000);
+            s.printText("■■■■");
+            s.setForeColour(0);
+            s.box(800, 800, 6000, 1800, true);
+            s.setForeColour(red);
+            s.moveTo(1000, 3000);
+            s.printText("■■");
+            s.moveTo(1000, 4000);
+            s.printText("■■");
+        }
+        QProcess render;
+        render.start(QStringLiteral("pdftocairo"),
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("144"),
+                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("order"))});
+        QVERIFY(render.waitForFinished(60000));
+        const QImage page(dir.filePath(QStringLiteral("order.png")));
+        QVERIFY(!page.isNull());
+        // 144 dpi: a pixel is 10 twips.
+        auto redIn = [&](int x1, int y1, int x2, int y2) {
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 80 && c.blue() < 80) return true;
+                }
+            return false;
+        };
+        QVERIFY(!redIn(80, 80, 600, 180));    // under the box
+        QVERIFY(redIn(100, 300, 200, 360));   // the second text
+        QVERIFY(redIn(100, 400, 200, 460));   // the third
+        QVERIFY(!redIn(100, 360, 200, 395));  // nothing between them
+    }
 };
 
 QTEST_MAIN(QtDrawSurfaceTest)
