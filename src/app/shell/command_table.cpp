@@ -45,6 +45,8 @@ const std::vector<CommandInfo>& commandTable() {
         {C::SurveyDetails, "", "", "IDM_SYOSAI", "測量詳細ﾃﾞｰﾀの表示(&I)", "", ""},
         {C::DesktopShortcut, "", "", "IDM_ShortCut", "ｼｮｰﾄｶｯﾄの作成(&S)", "", ""},
         {C::ProfileView, "", "", "IDM_JYUUDAN", "縦断図の表示(&J)", "", ""},
+        {C::Undo, "undo", "元に戻す", "IDM_UNDO", "元に戻す(&U)", "Ctrl+Z", "戻"},
+        {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&R)", "Ctrl+Shift+Z", "進"},
     };
     return table;
 }
@@ -71,7 +73,10 @@ const std::vector<MenuInfo>& menuLayout() {
           kGap,
           {C::Exit}}},
         {"編集(&E)",
-         {{C::ToggleRadial},
+         {{C::Undo},
+          {C::Redo},
+          kGap,
+          {C::ToggleRadial},
           kGap,
           {C::ConvertToTraverse},
           {C::BackSight},
@@ -120,6 +125,9 @@ const std::vector<std::optional<Command>>& toolbarLayout() {
                                                                 gap,
                                                                 C::PrinterSetup,
                                                                 C::Print,
+                                                                gap,
+                                                                C::Undo,
+                                                                C::Redo,
                                                                 gap,
                                                                 C::ToggleRadial,
                                                                 C::ConvertToTraverse,

@@ -3,8 +3,11 @@
 #include <QMainWindow>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/app_context.h"
+#include "edit/edit_history.h"
 #include "edit/grid_entry.h"
 #include "edit/grid_selection.h"
 #include "edit/increase_decrease.h"
@@ -98,6 +101,10 @@ public:
 
     // Lays the controls out for a window of W x H twips (the layout tables).
     void layoutForWindowSize(double widthTwips, double heightTwips);
+    // Undo and redo of the sheets' data (main_window_history.cpp).
+    const EditHistory& history() const { return history_; }
+    void undoEdit();
+    void redoEdit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,9 +171,24 @@ private:
     bool promptAllows(const std::optional<Prompt>& prompt);
     void applyEditOutcome(const EditOutcome& outcome);
     void finishEditCommand(Redraw redraw);
+    void connectHistoryCommands();
+    // The sheets as an edit found them: the working sheet for the active one.
+    struct EditSnapshot {
+        std::vector<std::pair<int, SurveySheet>> sheets;
+        GridCursor cursor;
+    };
+    EditSnapshot snapshotBeforeEdit(bool allSheets = false) const;
+    // One step per sheet the edit changed, named as the command.
+    void recordEdit(const EditSnapshot& before, const QString& name);
+    void showHistoryMove(const HistoryMove& move);
+    void refreshUndoActions();
+    void markSheetsSaved(bool allSheets);
+    const SurveySheet& sheetData(int sheet) const;
+    GridCursor gridCursor() const;
 
     AppContext& ctx_;
     Workspace& ws_;
+    EditHistory history_;
 
     QWidget* central_ = nullptr;
     QToolBar* toolbar_ = nullptr;

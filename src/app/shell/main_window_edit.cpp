@@ -129,18 +129,22 @@ void MainWindow::copyRows() {
 void MainWindow::pasteRows() {
     if (ws_.rowClipboard.empty()) return;
     if (!promptAllows(pastePrompt(ws_.working, ws_.rowClipboard))) return;
+    const EditSnapshot before = snapshotBeforeEdit();
     const auto outcome = pasteLines(ws_.working, gridSelection(), ws_.rowClipboard);
     if (!outcome) return;
     applyEditOutcome(*outcome);
+    recordEdit(before, commandInfo(Command::PasteRows).toolTip);
     finishEditCommand(outcome->redraw);
 }
 
 void MainWindow::insertRows() {
     const GridSelection sel = gridSelection();
     if (!promptAllows(insertPrompt(ws_.working, sel))) return;
+    const EditSnapshot before = snapshotBeforeEdit();
     const auto outcome = insertLines(ws_.working, sel);
     if (!outcome) return;
     applyEditOutcome(*outcome);
+    recordEdit(before, commandInfo(Command::InsertRows).toolTip);
     finishEditCommand(outcome->redraw);
 }
 
@@ -149,16 +153,20 @@ void MainWindow::deleteRows() {
     if (ws_.working.rowCount <= 1) return;
     const GridSelection sel = gridSelection();
     if (!promptAllows(deletePrompt(ws_.working))) return;
+    const EditSnapshot before = snapshotBeforeEdit();
     const auto outcome = deleteLines(ws_.working, sel);
     if (!outcome) return;
     applyEditOutcome(*outcome);
+    recordEdit(before, commandInfo(Command::DeleteRows).toolTip);
     finishEditCommand(outcome->redraw);
 }
 
 void MainWindow::toggleRadialLine() {
+    const EditSnapshot before = snapshotBeforeEdit();
     const auto outcome = toggleRadial(ws_.working, gridSelection());
     if (!outcome) return;
     applyEditOutcome(*outcome);
+    recordEdit(before, commandInfo(Command::ToggleRadial).toolTip);
     finishEditCommand(outcome->redraw);
 }
 
@@ -168,16 +176,21 @@ void MainWindow::convertRadialsToTraverse() {
     const GridSelection sel = gridSelection();
     saveOnlyCopy();
     if (!promptAllows(conversionPrompt())) return;
+    EditSnapshot before = snapshotBeforeEdit();
+    before.cursor = {sel.cursor.line, sel.cursor.col, sel.end.line, sel.end.col};
     const EditOutcome outcome = convertToTraverse(ws_.working, sel);
     applyEditOutcome(outcome);
+    recordEdit(before, commandInfo(Command::ConvertToTraverse).toolTip);
     finishEditCommand(outcome.redraw);
 }
 
 void MainWindow::backSightRows() {
     const GridSelection sel = gridSelection();
     if (!promptAllows(backSightPrompt(ws_.working))) return;
+    const EditSnapshot before = snapshotBeforeEdit();
     const EditOutcome outcome = backSight(ws_.working, sel);
     applyEditOutcome(outcome);
+    recordEdit(before, commandInfo(Command::BackSight).toolTip);
     finishEditCommand(outcome.redraw);
 }
 
@@ -194,7 +207,11 @@ void MainWindow::increaseDecrease() {
     };
     IncreaseDecreaseDialog dialog(increaseAmounts_, ws_.working, gridSelection(), *ctx_.messages,
                                   applied, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    // Every change the dialog made is one step.
+    const EditSnapshot before = snapshotBeforeEdit();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    recordEdit(before, commandInfo(Command::IncreaseDecrease).toolTip);
+    if (!accepted) return;
     // The entry box's focus redraws the map; when the focus never left it (or comes
     // back only later) the redraw is made here, once.
     entryBox_->setFocus();

@@ -110,9 +110,11 @@ void MainWindow::openFile() {
         this, fileRequest(QStringLiteral("ファイルを開く"), QString::fromUtf8(kSurveyFilter)));
     if (path.isEmpty()) return;
     lastDialogName_ = path;
+    const EditSnapshot before = snapshotBeforeEdit(true);
     const OpenResult opened = openFromPath(ws_, path.toStdString(), ctx_.programFolder);
     if (!opened) {
         if (opened.kind == FileKind::Survey) {
+            recordEdit(before, commandInfo(Command::Open).toolTip);
             resetAfterReadError(opened.error);
         } else {
             // A damaged set changes no sheet, name or caption.
@@ -124,6 +126,9 @@ void MainWindow::openFile() {
     updateCaption();
     afterSheetRead();
     refreshTabToolTips();
+    // Opening can be undone; what was read is what the file holds.
+    recordEdit(before, commandInfo(Command::Open).toolTip);
+    markSheetsSaved(opened.kind == FileKind::SheetSet);
 }
 
 WriteResult MainWindow::writeSheetSet(const std::string& path) {
@@ -147,7 +152,11 @@ void MainWindow::saveAs() {
     // A declined name is not kept, so a later Save cannot write over that file.
     if (!confirmOverwrite(path)) return;
     if (kind == FileKind::SheetSet) {
-        if (WriteResult written = writeSheetSet(p); !written) writeFailed(path, written);
+        if (WriteResult written = writeSheetSet(p); !written) {
+            writeFailed(path, written);
+        } else {
+            markSheetsSaved(true);
+        }
         refreshTabToolTips();
         entryBox_->setFocus();
         return;
@@ -155,6 +164,7 @@ void MainWindow::saveAs() {
     const WriteResult written = saveWorkingSheetAs(ws_, p);
     updateCaption();
     if (!written) writeFailed(path, written);
+    if (written && kind == FileKind::Survey) markSheetsSaved(false);
     if (kind != FileKind::Text) refreshTabToolTips();
     entryBox_->setFocus();
 }
@@ -168,6 +178,7 @@ bool MainWindow::saveUnderName(bool withMessage) {
                                     : writeSurveyFile(name, ws_.working);
     QString path = QString::fromStdString(ws_.working.fileName);
     if (!written) return writeFailed(path, written);
+    markSheetsSaved(fileKindForSave(name) == FileKind::SheetSet);
     if (withMessage)
         ctx_.messages->tell(this, path + QStringLiteral(" に上書き保存しました    "),
                             QStringLiteral("上書き保存"), MessageIcon::Information);
@@ -185,6 +196,7 @@ bool MainWindow::saveWithNewName() {
     if (path.isEmpty() || !confirmOverwrite(path)) return false;
     if (WriteResult written = saveWorkingSheetNamed(ws_, path.toStdString()); !written)
         return writeFailed(path, written);
+    markSheetsSaved(false);
     refreshTabToolTips();
     return true;
 }
@@ -234,6 +246,7 @@ void MainWindow::readCommandLineFile(const QString& path) {
     entryBox_->selectAll();
     entryBox_->setFocus();
     rekeisan();
+    markSheetsSaved(false);
 }
 
 }  // namespace kestrova::app

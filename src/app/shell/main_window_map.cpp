@@ -164,6 +164,7 @@ void MainWindow::showCurrentCellInEntryBox() {
 void MainWindow::onEnter() {
     GridCell cell = grid_->current();
     ws_.dirty = true;
+    const EditSnapshot before = snapshotBeforeEdit();
     EntryResult r = commitEntry(ws_.working, cell, entryBox_->text().toStdString());
     if (!r.accepted) {
         showCurrentCellInEntryBox();
@@ -178,6 +179,7 @@ void MainWindow::onEnter() {
         grid_->setCellText(cell.line, cell.col, QString::fromStdString(r.cellText));
     }
     grid_->setCurrent(r.next);
+    recordEdit(before, QStringLiteral("値の入力"));
     GridCell next = grid_->current();
     entryBox_->setText(grid_->cellText(next.line, next.col));
     if (readProgramSettings(ws_.working.sys).liveUpdate.isOne()) {

@@ -130,6 +130,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
 
     connectEditCommands();
+    connectHistoryCommands();
     connectToolWindows();
 }
 
@@ -161,7 +162,9 @@ void MainWindow::openFormatDialog() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FormatDialog dialog(ctx_, this);
     QApplication::restoreOverrideCursor();
+    const EditSnapshot before = snapshotBeforeEdit(true);
     if (dialog.exec() == QDialog::Accepted) redrawOnFocus_ = true;
+    recordEdit(before, commandInfo(Command::Format).toolTip);
     entryBox_->setFocus();
 }
 

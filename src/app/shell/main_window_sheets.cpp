@@ -92,6 +92,7 @@ void MainWindow::switchSheet(int sheet, bool full) {
         ws_.working.view.scrollY = loaded.scrollY;
     }
     refreshTabToolTips();
+    refreshUndoActions();
 }
 
 void MainWindow::saveOnlyCopy() { saveOnlyCopy(ws_.activeSheet); }
@@ -103,6 +104,7 @@ void MainWindow::saveOnlyCopy(int sheet) {
 
 void MainWindow::newSheet() {
     if (!promptAllows(newSheetPrompt(ws_, grid_->lineCount()))) return;
+    const EditSnapshot before = snapshotBeforeEdit(true);
     mapPanel_->clearPicture();
     mapPanel_->hideBars();
     increaseAmounts_ = {};
@@ -118,6 +120,9 @@ void MainWindow::newSheet() {
     setZoom(1.0);
     mapPanel_->setBarValues(0, 0);
     viewOption(MapView::Measured)->setChecked(true);
+    // New can be undone; the blank sheet holds nothing to save.
+    recordEdit(before, commandInfo(Command::New).toolTip);
+    history_.markSaved(ws_.activeSheet);
     entryBox_->setFocus();
     entryBox_->selectAll();
 }

@@ -28,7 +28,9 @@ void MainWindow::splitSurvey() {
                         [this] { hideSplitCut(); }};
     SplitWindow window(ws_, *freeSheet, cursorLine, selectedView() == MapView::Closure,
                        *ctx_.messages, std::move(hooks), this);
+    const EditSnapshot before = snapshotBeforeEdit(true);
     if (window.exec() == QDialog::Accepted) {
+        recordEdit(before, commandInfo(Command::SplitSurvey).toolTip);
         refreshTabToolTips();  // the sheet written has no file name any more
         redrawMapInView();
         ctx_.messages->tell(this, QString::fromStdString(splitDoneText(*freeSheet)),

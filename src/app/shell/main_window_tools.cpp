@@ -20,7 +20,10 @@ void MainWindow::connectToolWindows() {
 // 森林ﾃﾞｰﾀの登録: edits the working sheet's forest data and other sheets' stored copies.
 void MainWindow::openForestData() {
     ForestDataWindow window(ctx_, this);
+    // The window writes the working sheet and copies into other sheets.
+    const EditSnapshot before = snapshotBeforeEdit(true);
     window.exec();
+    recordEdit(before, commandInfo(Command::ForestData).toolTip);
     entryBox_->setFocus();
 }
 

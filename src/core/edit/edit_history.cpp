@@ -26,8 +26,8 @@ const EditHistory::SheetHistory& EditHistory::at(int sheet) const {
 std::size_t EditHistory::sizeOf(const Step& step) {
     std::size_t n = sizeof(Step) + stringBytes(step.name) +
                     step.rows.capacity() * sizeof(RowChange) +
-                    step.slots.capacity() * sizeof(SlotChange);
-    for (const SlotChange& c : step.slots) n += valueBytes(c.before) + valueBytes(c.after);
+                    step.slotChanges.capacity() * sizeof(SlotChange);
+    for (const SlotChange& c : step.slotChanges) n += valueBytes(c.before) + valueBytes(c.after);
     if (step.fileName) n += stringBytes(step.fileName->first) + stringBytes(step.fileName->second);
     return n;
 }
@@ -43,17 +43,17 @@ bool EditHistory::record(int sheet, std::string name, const SurveySheet& before,
     }
     for (int s = 0; s < kSysSlotCount; ++s) {
         if (!(before.sys[s] == after.sys[s]))
-            step.slots.push_back({s, before.sys[s], after.sys[s]});
+            step.slotChanges.push_back({s, before.sys[s], after.sys[s]});
     }
     if (before.fileName != after.fileName) step.fileName = {before.fileName, after.fileName};
-    if (step.rows.empty() && step.slots.empty() && !step.fileName &&
+    if (step.rows.empty() && step.slotChanges.empty() && !step.fileName &&
         before.rowCount == after.rowCount)
         return false;
 
     SheetHistory& h = at(sheet);
     dropRedo(h);
     step.rows.shrink_to_fit();
-    step.slots.shrink_to_fit();
+    step.slotChanges.shrink_to_fit();
     step.id = ++lastId_;
     step.previousId = h.stateId;
     step.name = std::move(name);
@@ -72,7 +72,7 @@ bool EditHistory::record(int sheet, std::string name, const SurveySheet& before,
 void EditHistory::apply(const Step& step, SurveySheet& sheet, bool forward) {
     for (const RowChange& c : step.rows)
         sheet.rows[static_cast<std::size_t>(c.index)] = forward ? c.after : c.before;
-    for (const SlotChange& c : step.slots) sheet.sys[c.slot] = forward ? c.after : c.before;
+    for (const SlotChange& c : step.slotChanges) sheet.sys[c.slot] = forward ? c.after : c.before;
     if (step.fileName) sheet.fileName = forward ? step.fileName->second : step.fileName->first;
     sheet.rowCount = forward ? step.rowCountAfter : step.rowCountBefore;
 }

@@ -86,7 +86,7 @@ private:
         int rowCountBefore = 0;
         int rowCountAfter = 0;
         std::vector<RowChange> rows;
-        std::vector<SlotChange> slots;
+        std::vector<SlotChange> slotChanges;
         std::optional<std::pair<std::string, std::string>> fileName;
         GridCursor cursorBefore;
         GridCursor cursorAfter;

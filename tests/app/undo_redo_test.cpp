@@ -1,0 +1,110 @@
+#include <QAction>
+#include <QtTest>
+
+#include "entry/survey_grid.h"
+#include "support/main_window_fixture.h"
+
+using namespace kestrova;
+using namespace kestrova::app;
+using Fixture = kestrova::app::testing::MainWindowFixture;
+
+namespace {
+
+QAction* undoAction(Fixture& f) { return f.window->action(Command::Undo); }
+QAction* redoAction(Fixture& f) { return f.window->action(Command::Redo); }
+
+void pressInBox(Fixture& f, Qt::KeyboardModifiers modifiers) {
+    f.box()->setFocus();
+    QTest::keyClick(f.box(), Qt::Key_Z, modifiers);
+}
+
+}  // namespace
+
+class UndoRedoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteRowsIsUndoneWithItsCursor() {
+        Fixture f;
+        QVERIFY(!undoAction(f)->isEnabled());
+        QVERIFY(!redoAction(f)->isEnabled());
+        f.typeLegs({"10", "0", "20", "100", "0", "30", "200", "0", "40", "300", "0", "25"});
+        const SurveySheet typed = f.ws().working;
+        QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 値の入力"));
+
+        f.grid()->setCurrent({2, kColAzimuth});
+        f.grid()->selectRange(2, kColAzimuth, 3, kColSlope);
+        f.window->action(Command::DeleteRows)->trigger();
+        QCOMPARE(f.ws().working.rowCount, 3);
+        QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 行の削除"));
+
+        // Ctrl+Z where the user types: nothing typed, so the sheet's history takes it.
+        f.grid()->setCurrent({1, kColSlope});
+        pressInBox(f, Qt::ControlModifier);
+        QCOMPARE(f.ws().working.rowCount, typed.rowCount);
+        QVERIFY(f.ws().working.rows == typed.rows);
+        QCOMPARE(f.grid()->current().line, 2);
+        QCOMPARE(f.grid()->cellText(3, kColAzimuth), QStringLiteral("200.0"));
+        QVERIFY(redoAction(f)->isEnabled());
+        QCOMPARE(redoAction(f)->toolTip(), QStringLiteral("やり直し: 行の削除"));
+
+        pressInBox(f, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.ws().working.rowCount, 3);
+        QVERIFY(!redoAction(f)->isEnabled());
+    }
+
+    void typingIsUndoneBeforeTheSheet() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20"});
+        const SurveySheet typed = f.ws().working;
+        f.box()->setFocus();
+        f.box()->selectAll();
+        QTest::keyClicks(f.box(), QStringLiteral("123"));
+        pressInBox(f, Qt::ControlModifier);
+        QVERIFY(f.box()->text() != QStringLiteral("123"));
+        QVERIFY(f.ws().working.rows == typed.rows);  // the typing went, the leg stayed
+    }
+
+    void unsavedFollowsUndoAndHistoriesStayWithTheirSheets() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20", "100", "0", "30"});
+        QVERIFY(f.window->history().unsaved(0));
+        f.fileDialogs.answerNext(f.path(QStringLiteral("a.kes")));
+        f.window->action(Command::Save)->trigger();
+        QVERIFY(!f.window->history().unsaved(0));
+        f.type(QStringLiteral("200"));
+        QVERIFY(f.window->history().unsaved(0));
+        f.window->undoEdit();
+        QVERIFY(!f.window->history().unsaved(0));  // back at what the file holds
+
+        f.type(QStringLiteral("250"));
+        f.window->onTabClicked(1);
+        QVERIFY(!undoAction(f)->isEnabled());
+        f.typeLegs({"45", "0", "10"});
+        f.window->onTabClicked(0);
+        QVERIFY(undoAction(f)->isEnabled());
+        f.window->undoEdit();
+        QCOMPARE(f.ws().working.rows[3].azimuth, 0.0);
+        f.window->onTabClicked(1);
+        f.window->undoEdit();
+        f.window->undoEdit();
+        f.window->undoEdit();
+        QCOMPARE(f.ws().working.rowCount, 1);
+        QVERIFY(!undoAction(f)->isEnabled());
+    }
+
+    void newIsAStepLikeAnyOther() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20"});
+        const SurveySheet typed = f.ws().working;
+        f.window->action(Command::New)->trigger();  // the scripted question says Yes
+        QCOMPARE(f.ws().working.rowCount, 1);
+        QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 新規作成"));
+        f.window->undoEdit();
+        QVERIFY(f.ws().working.rows == typed.rows);
+        QCOMPARE(f.ws().working.rowCount, typed.rowCount);
+    }
+};
+
+QTEST_MAIN(UndoRedoTest)
+#include "undo_redo_test.moc"
