@@ -1,10 +1,13 @@
 // Undo and redo on a full sheet, and what a long history holds in memory.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "edit/edit_history.h"
 #include "edit/row_commands.h"
 #include "edit/traverse_conversion.h"
 #include "print_fixture.h"
+#include "workspace/recovery.h"
 
 namespace {
 
@@ -64,5 +67,22 @@ void BM_HistoryOfAThousandSteps(benchmark::State& state) {
     state.counters["steps kept"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_HistoryOfAThousandSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The recovery of ten full sheets written as a command writes it: the sheet-set file and
+// the state file, each synced to the disk.
+void BM_WriteRecoveryTenFullSheets(benchmark::State& state) {
+    Workspace ws;
+    ws.stored = bench::fullPageSheets();
+    ws.working = ws.stored[0];
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "kestrova-recovery-bench";
+    std::filesystem::create_directories(folder);
+    const RecoveryFiles files = recoveryFilesFor(folder.string(), 1);
+    for (auto _ : state) {
+        if (!writeRecovery(files, ws)) state.SkipWithError("the recovery was not written");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WriteRecoveryTenFullSheets)->Unit(benchmark::kMillisecond);
 
 }  // namespace

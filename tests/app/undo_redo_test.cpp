@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include "entry/survey_grid.h"
@@ -103,6 +107,54 @@ private slots:
         f.window->undoEdit();
         QVERIFY(f.ws().working.rows == typed.rows);
         QCOMPARE(f.ws().working.rowCount, typed.rowCount);
+    }
+
+    // A program that ended without closing left its sheets; the next start offers them.
+    void recoveryRestoresOrKeepsAside() {
+        QString left;
+        QString recoveryName;
+        {
+            Fixture crashed;
+            crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
+            crashed.window->onTabClicked(3);
+            crashed.typeLegs({"45", "0", "12"});
+            crashed.window->writeRecoveryNow();
+            recoveryName = QStringLiteral("recovery-%1.kws").arg(::getpid());
+            QVERIFY(QFile::exists(crashed.path(recoveryName)));
+            left = crashed.dir.path();
+            crashed.dir.setAutoRemove(false);
+            // The window goes without closing, as a killed program does.
+        }
+        for (const bool restore : {true, false}) {
+            Fixture f;
+            // As another process left them: this test's own process has the same id.
+            const QString own = QString::number(::getpid());
+            for (const QString& name : QDir(left).entryList({QStringLiteral("recovery-*")})) {
+                QString other = name;
+                other.replace(own, QStringLiteral("999999999"));
+                QVERIFY(QFile::copy(left + "/" + name, f.path(other)));
+            }
+            f.messages.clear();
+            f.messages.answerNext(restore ? MessageAnswer::Yes : MessageAnswer::No);
+            QCOMPARE(f.window->offerRecovery(), restore);
+            QCOMPARE(f.messages.shown().front().caption, QStringLiteral("データの復元"));
+            QCOMPARE(f.messages.shown().front().icon, MessageIcon::Question);
+            if (restore) {
+                QCOMPARE(f.ws().activeSheet, 3);
+                QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QCOMPARE(f.ws().stored[0].rows[2].azimuth, 100.0);
+                QVERIFY(f.window->history().unsaved(0));
+                QVERIFY(f.window->history().unsaved(3));
+                QVERIFY(!f.window->history().unsaved(5));
+            } else {
+                QCOMPARE(f.ws().working.rowCount, 1);
+                const QStringList kept =
+                    QDir(f.dir.path()).entryList({QStringLiteral("recovery-kept-*.kws")});
+                QCOMPARE(kept.size(), 1);
+            }
+            QVERIFY(!f.window->offerRecovery());  // offered once
+        }
+        QDir(left).removeRecursively();
     }
 };
 

@@ -4,7 +4,8 @@
 # typed survey through the Save-as dialog, opens it again through the Open dialog and
 # saves it under a new name, prints the format dialog's test square to a PDF, writes
 # the Excel workbook, checks that a start and a close leave the window placement as it
-# was, and opens a template named on the command line in the designer.
+# was, opens a template named on the command line in the designer, and gets typed legs
+# back after the program was killed.
 # Usage: real_program.sh PROGRAM EXPECTED_SURVEY ("@HOME@" standing for the program folder)
 set -uo pipefail
 app=$1
@@ -213,4 +214,32 @@ wait_gone "$designer" || fail "the designer stayed open"
 main=$(wait_window "^Kestrova") || fail "the main window is gone"
 keys "$main" alt+f x
 wait_exit
-echo "real program: save, open, save as, test print, print window, workbook, placement and designer passed"
+# 8. Killed after typing, never saved: the next start offers the legs back (はい), and a
+#    recovery declined (いいえ) is kept aside under a dated name.
+for answer_key in Return alt+n; do
+  launch
+  main=$(wait_window "^Kestrova") || fail "the main window did not appear (recovery)"
+  sleep 0.5
+  keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
+  for _ in $(seq 100); do ls "$work"/home/recovery-*.kws >/dev/null 2>&1 && break; sleep 0.1; done
+  ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 || fail "no recovery written after typing"
+  kill -9 "$app_pid"
+  wait "$app_pid" 2>/dev/null
+  launch
+  main=$(wait_window "^Kestrova") || fail "the main window did not appear after the kill"
+  answer "データの復元" "$answer_key"
+  if [ "$answer_key" = Return ]; then
+    keys "$main" ctrl+s
+    save_through_dialog "名前を付けて保存" "$work/restored.kes"
+    for _ in $(seq 50); do [ -s "$work/restored.kes" ] && break; sleep 0.1; done
+    cmp -s "$work/restored.kes" "$expected" || fail "the restored survey differs from the typed one"
+    keys "$main" alt+f x
+    answer "終了"
+  else
+    ls "$work"/home/recovery-kept-*.kws >/dev/null 2>&1 || fail "the declined recovery was not kept"
+    keys "$main" alt+f x
+  fi
+  wait_exit
+done
+ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 && fail "a clean exit left its recovery file"
+echo "real program: save, open, save as, test print, print window, workbook, placement, designer and recovery passed"

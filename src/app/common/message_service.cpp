@@ -21,6 +21,9 @@ MessageAnswer QtMessageService::show(QWidget* parent, const QString& text, const
         case MessageIcon::Critical:
             box.setIcon(QMessageBox::Critical);
             break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
         case MessageIcon::None:
             break;
     }

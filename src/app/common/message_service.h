@@ -6,7 +6,7 @@ class QWidget;
 
 namespace kestrova::app {
 
-enum class MessageIcon { None, Information, Warning, Exclamation, Critical };
+enum class MessageIcon { None, Information, Warning, Exclamation, Critical, Question };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 

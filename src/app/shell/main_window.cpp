@@ -58,6 +58,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     buildControls();
     buildMenusAndToolbar();
     connectSignals();
+    startRecovery();
 
     // Start-up: the manual button only when there is a manual.
     bool hasManual = QFile::exists(QString::fromStdString(ctx_.programFolder) + "manual.pdf");
@@ -383,6 +384,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     closing_ = true;
+    endRecovery();
     recordPlacement();
     if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
     event->accept();
@@ -392,6 +394,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::handleCommandLine() {
     if (commandLineHandled_) return;
     commandLineHandled_ = true;
+    // Restored sheets are not replaced by a document named on the command line.
+    if (offerRecovery()) return;
     const QString extension = commandLine_.right(4).toLower();
     if (extension == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
     // The designer's own event loop must not run inside the activation event.

@@ -15,6 +15,7 @@
 #include "files/read_result.h"
 #include "render/map_layout.h"
 #include "shell/command_table.h"
+#include "workspace/recovery.h"
 
 class QAction;
 class QFrame;
@@ -105,6 +106,10 @@ public:
     const EditHistory& history() const { return history_; }
     void undoEdit();
     void redoEdit();
+    // The workspace written for recovery now (typing waits for a pause of 3 s).
+    void writeRecoveryNow();
+    // Offers the newest recovery a crashed program left; true when it was restored.
+    bool offerRecovery();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,10 +190,17 @@ private:
     void markSheetsSaved(bool allSheets);
     const SurveySheet& sheetData(int sheet) const;
     GridCursor gridCursor() const;
+    // Recovery after a crash (main_window_recovery.cpp).
+    void startRecovery();
+    void scheduleRecovery(bool now);
+    void endRecovery();
 
     AppContext& ctx_;
     Workspace& ws_;
     EditHistory history_;
+    RecoveryFiles recoveryFiles_;
+    std::optional<RecoveryLock> recoveryLock_;
+    QTimer* recoveryTimer_ = nullptr;
 
     QWidget* central_ = nullptr;
     QToolBar* toolbar_ = nullptr;

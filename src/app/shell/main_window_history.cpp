@@ -80,6 +80,8 @@ void MainWindow::recordEdit(const EditSnapshot& before, const QString& name) {
                         sheet == ws_.activeSheet ? after : before.cursor);
     }
     refreshUndoActions();
+    // Typing waits for a pause; a command is written at once.
+    scheduleRecovery(name != QStringLiteral("値の入力"));
 }
 
 void MainWindow::undoEdit() {
@@ -107,6 +109,7 @@ void MainWindow::showHistoryMove(const HistoryMove& move) {
     refreshTabToolTips();
     zoomSlider_->setEnabled(selectedView() != MapView::Closure && !isWorkingEmpty());
     refreshUndoActions();
+    scheduleRecovery(true);
     finishEditCommand(Redraw::DrawQuietly);
 }
 
@@ -128,6 +131,7 @@ void MainWindow::markSheetsSaved(bool allSheets) {
     } else {
         history_.markSaved(ws_.activeSheet);
     }
+    scheduleRecovery(true);
 }
 
 }  // namespace kestrova::app

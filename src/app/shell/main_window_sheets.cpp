@@ -122,7 +122,7 @@ void MainWindow::newSheet() {
     viewOption(MapView::Measured)->setChecked(true);
     // New can be undone; the blank sheet holds nothing to save.
     recordEdit(before, commandInfo(Command::New).toolTip);
-    history_.markSaved(ws_.activeSheet);
+    markSheetsSaved(false);
     entryBox_->setFocus();
     entryBox_->selectAll();
 }

@@ -119,6 +119,11 @@ void EditHistory::markSaved(int sheet) {
     h.savedId = h.stateId;
 }
 
+void EditHistory::markUnsaved(int sheet) {
+    // No state ever has this id, so only a save clears it.
+    at(sheet).savedId = std::numeric_limits<std::uint64_t>::max();
+}
+
 bool EditHistory::unsaved(int sheet) const {
     const SheetHistory& h = at(sheet);
     return h.stateId != h.savedId;

@@ -58,6 +58,8 @@ public:
 
     // The sheet's data as it stands now is what its file holds (opened or saved).
     void markSaved(int sheet);
+    // The sheet holds what no file holds (a restored recovery), until it is saved.
+    void markUnsaved(int sheet);
     // The sheet differs from what was last saved: undoing back to it clears this.
     bool unsaved(int sheet) const;
     bool anyUnsaved() const;

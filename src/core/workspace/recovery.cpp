@@ -1,0 +1,151 @@
+#include "workspace/recovery.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "files/survey_files.h"
+#include "workspace/workspace_commands.h"
+
+namespace kestrova {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPrefix[] = "recovery-";
+constexpr char kStateHeader[] = "kestrova recovery 1";
+
+std::string folderOf(const std::string& programFolder) {
+    if (programFolder.empty() || programFolder.back() == '/') return programFolder;
+    return programFolder + "/";
+}
+
+}  // namespace
+
+RecoveryFiles recoveryFilesFor(const std::string& programFolder, long processId) {
+    const std::string base = folderOf(programFolder) + kPrefix + std::to_string(processId);
+    return {base + ".kws", base + ".state", base + ".lock"};
+}
+
+std::optional<RecoveryLock> RecoveryLock::acquire(const RecoveryFiles& files) {
+    const int fd = ::open(files.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return RecoveryLock(fd, files.lock);
+}
+
+RecoveryLock::RecoveryLock(RecoveryLock&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+RecoveryLock& RecoveryLock::operator=(RecoveryLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+RecoveryLock::~RecoveryLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws) {
+    std::array<SurveySheet, kSheetCount> sheets = ws.stored;
+    sheets[static_cast<std::size_t>(std::clamp(ws.activeSheet, 0, kSheetCount - 1))] = ws.working;
+    return sheets;
+}
+
+WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws) {
+    if (WriteResult written = writeSheetSetFile(files.sheets, sheetsAsTheyStand(ws)); !written)
+        return written;
+    const std::string state =
+        std::string(kStateHeader) + "\nactive " + std::to_string(ws.activeSheet) + "\n";
+    return writeFileAtomically(files.state, state);
+}
+
+ReadResult<Recovered> readRecovery(const RecoveryFiles& files) {
+    ReadResult<Recovered> result;
+    std::ifstream in(files.state);
+    std::string header;
+    std::string word;
+    int active = -1;
+    if (!std::getline(in, header) || header != kStateHeader || !(in >> word >> active) ||
+        word != "active" || active < 0 || active >= kSheetCount) {
+        result.error = FileError{FileErrorCode::BadValue, 1, 0};
+        return result;
+    }
+    ReadResult<std::array<SurveySheet, kSheetCount>> sheets = readSheetSetFile(files.sheets);
+    if (!sheets) {
+        result.error = sheets.error;
+        return result;
+    }
+    result.value = Recovered{std::move(*sheets.value), active};
+    return result;
+}
+
+void restoreRecovery(Workspace& ws, const Recovered& recovered, const std::string& programFolder) {
+    const int active = std::clamp(recovered.activeSheet, 0, kSheetCount - 1);
+    ws.activeSheet = ws.heldSheet = active;
+    openSheetSet(ws, recovered.sheets[static_cast<std::size_t>(active)].fileName, recovered.sheets,
+                 programFolder);
+}
+
+std::vector<RecoveryFiles> abandonedRecoveries(const std::string& programFolder) {
+    std::vector<std::pair<fs::file_time_type, RecoveryFiles>> found;
+    std::error_code ec;
+    const std::string folder = folderOf(programFolder);
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0 || e.path().extension() != ".kws") continue;
+        const std::size_t prefix = sizeof(kPrefix) - 1;
+        const std::string id = name.substr(prefix, name.size() - prefix - 4);
+        if (id.empty() ||
+            !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        RecoveryFiles files{folder + name, folder + kPrefix + id + ".state",
+                            folder + kPrefix + id + ".lock"};
+        // A lock that can be taken belongs to no running program.
+        if (!RecoveryLock::acquire(files)) continue;
+        std::error_code timeError;
+        found.emplace_back(fs::last_write_time(e.path(), timeError), std::move(files));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<RecoveryFiles> result;
+    for (auto& f : found) result.push_back(std::move(f.second));
+    return result;
+}
+
+std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const std::string& stamp) {
+    const std::string folder = fs::path(files.sheets).parent_path().string() + "/";
+    std::string base = folder + "recovery-kept-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(base + ".kws", ec); ++n)
+        base = folder + "recovery-kept-" + stamp + "-" + std::to_string(n);
+    fs::rename(files.sheets, base + ".kws", ec);
+    if (ec) return std::nullopt;
+    fs::rename(files.state, base + ".state", ec);
+    fs::remove(files.lock, ec);
+    return base + ".kws";
+}
+
+void removeRecovery(const RecoveryFiles& files, bool withLock) {
+    std::error_code ec;
+    fs::remove(files.sheets, ec);
+    fs::remove(files.state, ec);
+    if (withLock) fs::remove(files.lock, ec);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/atomic_file.h"
+#include "files/read_result.h"
+#include "survey/workspace.h"
+
+namespace kestrova {
+
+// What a running program keeps so that a crash or a power cut costs no typed legs: the
+// ten sheets as a sheet-set file and a small state file beside it, in the program
+// folder, named after the process, so that two programs never write over each other's.
+struct RecoveryFiles {
+    std::string sheets;  // "recovery-<pid>.kws"
+    std::string state;   // "recovery-<pid>.state"
+    std::string lock;    // "recovery-<pid>.lock", locked while the program runs
+};
+RecoveryFiles recoveryFilesFor(const std::string& programFolder, long processId);
+
+inline constexpr char kRecoveryQuestionText[] =
+    "前回、保存されていない測量データがあります。復元しますか？";
+inline constexpr char kRecoveryCaption[] = "データの復元";
+
+// This process's claim on its recovery files: a lock on the lock file, held until the
+// object goes. Nothing when the lock cannot be taken (the folder is not writable).
+class RecoveryLock {
+public:
+    static std::optional<RecoveryLock> acquire(const RecoveryFiles& files);
+    RecoveryLock(RecoveryLock&& other) noexcept;
+    RecoveryLock& operator=(RecoveryLock&& other) noexcept;
+    RecoveryLock(const RecoveryLock&) = delete;
+    ~RecoveryLock();
+
+private:
+    RecoveryLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    std::string path_;
+};
+
+// The ten sheets as they stand (the working sheet in place of its stored copy) and
+// which one is shown, written atomically. The state file goes last, so a state file
+// always stands beside a whole sheet-set file.
+std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws);
+WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws);
+
+struct Recovered {
+    std::array<SurveySheet, kSheetCount> sheets;
+    int activeSheet = 0;
+};
+// Reads a recovery; a damaged or half-written one is an error, never part of a workspace.
+ReadResult<Recovered> readRecovery(const RecoveryFiles& files);
+
+// Puts a recovery back: the ten sheets with their names and settings, the one that was
+// shown brought into the working sheet, as opening a sheet set does.
+void restoreRecovery(Workspace& ws, const Recovered& recovered, const std::string& programFolder);
+
+// Recoveries left by programs that no longer run (their lock is free), newest first.
+std::vector<RecoveryFiles> abandonedRecoveries(const std::string& programFolder);
+
+// Moves a recovery aside under a dated name ("recovery-kept-20261213-105512.kws"), so a
+// wrong answer destroys nothing; the path of the kept sheet-set file, or nothing.
+std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const std::string& stamp);
+// Removes a recovery's files (a clean exit, or one restored).
+void removeRecovery(const RecoveryFiles& files, bool withLock);
+
+}  // namespace kestrova

@@ -1,0 +1,135 @@
+// The recovery files a running program keeps, and what a later start finds of them.
+
+#include "workspace/recovery.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "edit/grid_entry.h"
+#include "survey/sys_table.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        path = fs::temp_directory_path() / ("kestrova-recovery-" + std::to_string(::getpid()) +
+                                            "-" + std::to_string(counter()++));
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    std::string folder() const { return path.string() + "/"; }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
+Workspace typedWorkspace() {
+    Workspace ws;
+    for (SurveySheet* s : {&ws.working, &ws.stored[4]}) applySheetDefaults(s->sys);
+    auto type = [](SurveySheet& s, std::initializer_list<const char*> values) {
+        int col = kColAzimuth;
+        for (const char* v : values) {
+            commitEntry(s, {s.rowCount, col}, v);
+            col = col == kColSlope ? kColAzimuth : col + 1;
+        }
+    };
+    type(ws.working, {"10", "0", "20", "100", "0", "30"});
+    type(ws.stored[4], {"45", "1", "12"});
+    ws.working.fileName = "/home/u/a.kes";
+    ws.stored[4].fileName = "/home/u/e.kes";
+    ws.activeSheet = ws.heldSheet = 2;
+    return ws;
+}
+
+TEST(Recovery, WrittenThenReadBackWholeWithTheActiveSheet) {
+    TempFolder dir;
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 4242);
+    EXPECT_EQ(files.sheets, dir.folder() + "recovery-4242.kws");
+    const Workspace ws = typedWorkspace();
+    ASSERT_TRUE(writeRecovery(files, ws));
+
+    const ReadResult<Recovered> read = readRecovery(files);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value->activeSheet, 2);
+    const SurveySheet& active = read.value->sheets[2];
+    EXPECT_EQ(active.rowCount, ws.working.rowCount);
+    EXPECT_EQ(active.rows[2].azimuth, 100.0);
+    EXPECT_EQ(active.fileName, "/home/u/a.kes");
+    EXPECT_EQ(read.value->sheets[4].rows[1].slopeDistance, 12.0);
+    EXPECT_EQ(read.value->sheets[4].fileName, "/home/u/e.kes");
+}
+
+TEST(Recovery, RestoreBringsTheShownSheetBack) {
+    TempFolder dir;
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 5);
+    ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
+    const ReadResult<Recovered> read = readRecovery(files);
+    ASSERT_TRUE(read);
+    Workspace fresh;
+    restoreRecovery(fresh, *read.value, dir.folder());
+    EXPECT_EQ(fresh.activeSheet, 2);
+    EXPECT_EQ(fresh.working.rowCount, 3);
+    EXPECT_EQ(fresh.working.rows[2].azimuth, 100.0);
+    EXPECT_EQ(fresh.working.fileName, "/home/u/a.kes");
+    EXPECT_EQ(fresh.stored[4].rows[1].azimuth, 45.0);
+}
+
+TEST(Recovery, OnlyFilesOfProgramsNoLongerRunningAreOffered) {
+    TempFolder dir;
+    const Workspace ws = typedWorkspace();
+    const RecoveryFiles running = recoveryFilesFor(dir.folder(), 100);
+    const RecoveryFiles crashed = recoveryFilesFor(dir.folder(), 200);
+    ASSERT_TRUE(writeRecovery(running, ws));
+    ASSERT_TRUE(writeRecovery(crashed, ws));
+    std::ofstream(dir.folder() + "recovery-kept-20261213-101010.kws") << "x";
+    std::ofstream(dir.folder() + "recovery-x1.kws") << "x";
+
+    std::optional<RecoveryLock> held = RecoveryLock::acquire(running);
+    ASSERT_TRUE(held);
+    // A second lock on the same files fails while the first is held.
+    EXPECT_FALSE(RecoveryLock::acquire(running));
+
+    const std::vector<RecoveryFiles> found = abandonedRecoveries(dir.folder());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sheets, crashed.sheets);
+
+    held.reset();
+    EXPECT_EQ(abandonedRecoveries(dir.folder()).size(), 2u);
+}
+
+TEST(Recovery, DamagedFilesAreRefusedAndKeptAside) {
+    TempFolder dir;
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 7);
+    ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
+    // A state file cut short, as a power cut between the two writes cannot leave
+    // (the state goes last) but a broken disk can.
+    std::ofstream(files.state) << "kestrova recovery 1\nactive 12\n";
+    EXPECT_FALSE(readRecovery(files));
+    std::ofstream(files.state) << "kestrova recovery 1\nactive 1\n";
+    std::ofstream(files.sheets) << "not a sheet set";
+    EXPECT_FALSE(readRecovery(files));
+
+    const std::optional<std::string> kept = keepRecoveryAside(files, "20261213-120000");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, dir.folder() + "recovery-kept-20261213-120000.kws");
+    EXPECT_TRUE(fs::exists(*kept));
+    EXPECT_FALSE(fs::exists(files.sheets));
+    EXPECT_TRUE(abandonedRecoveries(dir.folder()).empty());
+    // A second one kept in the same second does not replace the first.
+    ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
+    const std::optional<std::string> second = keepRecoveryAside(files, "20261213-120000");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *kept);
+    EXPECT_TRUE(fs::exists(*kept));
+}
+
+}  // namespace
+}  // namespace kestrova
