@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -29,6 +30,7 @@ namespace kestrova::app {
 class EntryBox;
 class FitLabel;
 class MapPanel;
+class PlanimeterWindow;
 class SheetTabs;
 class SurveyGrid;
 struct FileDialogRequest;
@@ -140,6 +142,11 @@ private:
     void connectToolWindows();
     void openForestData();
     void openSurveyDetails();
+    // 森林ﾌﾟﾗﾆﾒｰﾀｰ and its hand-back (main_window_planimeter.cpp).
+    void openPlanimeter();
+    void onPlanimeterFinished(bool transferred);
+    void onPlanimeterHandedOver();
+    bool bringPlanimeterBack();
     // The split window's preview on the map (main_window_split.cpp).
     void redrawMapInView();
     void showSplitPreview(int s, int t);
@@ -201,6 +208,7 @@ private:
     std::optional<MapView> drawnView_;  // the view the map shows now
     bool switchingSheet_ = false;
     bool closing_ = false;
+    QPointer<PlanimeterWindow> planimeter_;  // open while the main window is disabled
 };
 
 }  // namespace kestrova::app
