@@ -34,8 +34,8 @@ PlanimeterCanvas::PlanimeterCanvas(const PlanimeterSession& session, QWidget* pa
 void PlanimeterCanvas::setBackground(QImage image) {
     background_ = std::move(image);
     const double dpi = imageDpi(background_);
-    backgroundTwips_ = QSizeF(background_.width() * 1440.0 / dpi,
-                              background_.height() * 1440.0 / dpi);
+    backgroundTwips_ =
+        QSizeF(background_.width() * 1440.0 / dpi, background_.height() * 1440.0 / dpi);
     imagePixelsPerWidgetPixel_ = dpi / logicalDpiX();
     update();
 }
@@ -72,8 +72,9 @@ QRect PlanimeterCanvas::markerRect(std::optional<CanvasPoint> at) const {
     if (!at) return {};
     const QPointF origin = toPixels({at->x - kMarkerTwips / 2, at->y - kMarkerTwips / 2});
     const QPointF far = toPixels({at->x + kMarkerTwips / 2, at->y + kMarkerTwips / 2});
-    return QRectF(origin, far).toAlignedRect().adjusted(-kLineSlack, -kLineSlack, kLineSlack,
-                                                         kLineSlack);
+    return QRectF(origin, far)
+        .toAlignedRect()
+        .adjusted(-kLineSlack, -kLineSlack, kLineSlack, kLineSlack);
 }
 
 void PlanimeterCanvas::setMarker(std::optional<CanvasPoint> point) {
@@ -110,13 +111,13 @@ void PlanimeterCanvas::setRubberBand(std::optional<CanvasPoint> point) {
         const QPointF a = toPixels(session_.points().back());
         const QPointF b = toPixels(*end);
         const int pieces = std::clamp(
-            static_cast<int>(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())) / 32),
-            1, 64);
+            static_cast<int>(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())) / 32), 1,
+            64);
         for (int i = 0; i < pieces; ++i) {
             const QPointF p = a + (b - a) * (double(i) / pieces);
             const QPointF q = a + (b - a) * (double(i + 1) / pieces);
-            region += QRectF(p, q).normalized().toAlignedRect().adjusted(
-                -kLineSlack, -kLineSlack, kLineSlack, kLineSlack);
+            region += QRectF(p, q).normalized().toAlignedRect().adjusted(-kLineSlack, -kLineSlack,
+                                                                         kLineSlack, kLineSlack);
         }
         return region;
     };
@@ -173,8 +174,9 @@ void PlanimeterCanvas::paintEvent(QPaintEvent* event) {
         p.drawLine(QPointF(0, c.y()), QPointF(width(), c.y()));
     }
     if (marker_) {
-        const QRectF square(toPixels({marker_->x - kMarkerTwips / 2, marker_->y - kMarkerTwips / 2}),
-                            toPixels({marker_->x + kMarkerTwips / 2, marker_->y + kMarkerTwips / 2}));
+        const QRectF square(
+            toPixels({marker_->x - kMarkerTwips / 2, marker_->y - kMarkerTwips / 2}),
+            toPixels({marker_->x + kMarkerTwips / 2, marker_->y + kMarkerTwips / 2}));
         p.setPen(QPen(Qt::red, 1));
         p.setBrush(Qt::white);
         p.drawRect(square);

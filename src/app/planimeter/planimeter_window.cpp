@@ -186,8 +186,8 @@ void PlanimeterWindow::buildControls() {
     QPalette grey = cornerBox_->palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     cornerBox_->setPalette(grey);
-    for (QWidget* w : {static_cast<QWidget*>(horizontalBar_), static_cast<QWidget*>(verticalBar_),
-                       cornerBox_})
+    for (QWidget* w :
+         {static_cast<QWidget*>(horizontalBar_), static_cast<QWidget*>(verticalBar_), cornerBox_})
         w->hide();
     for (QScrollBar* b : {horizontalBar_, verticalBar_}) {
         connect(b, &QScrollBar::valueChanged, this, &PlanimeterWindow::onScroll);
@@ -226,9 +226,8 @@ void PlanimeterWindow::buildControls() {
     connect(canvas_, &PlanimeterCanvas::leftPressed, this, &PlanimeterWindow::onLeftPressed);
     connect(canvas_, &PlanimeterCanvas::rightPressed, this, &PlanimeterWindow::onRightPressed);
     connect(canvas_, &PlanimeterCanvas::doubleClicked, this, &PlanimeterWindow::onDoubleClicked);
-    connect(canvas_, &PlanimeterCanvas::mouseLeft, this, [this] {
-        canvas_->setCrosshair(std::nullopt);
-    });
+    connect(canvas_, &PlanimeterCanvas::mouseLeft, this,
+            [this] { canvas_->setCrosshair(std::nullopt); });
 }
 
 QString PlanimeterWindow::panelText(int panel) const {
@@ -331,7 +330,8 @@ void PlanimeterWindow::fitCanvas() {
         size = box;
     else if (canvas_->hasBackground())
         size = canvas_->backgroundTwips();
-    canvas_->setSizeTwips(std::max(size.width(), box.width()), std::max(size.height(), box.height()));
+    canvas_->setSizeTwips(std::max(size.width(), box.width()),
+                          std::max(size.height(), box.height()));
     layoutScrollBars();
 }
 
@@ -433,7 +433,8 @@ void PlanimeterWindow::fillPointList() {
     for (int i = 0; i < n; ++i) {
         pointList_->setItem(i, 0, new QTableWidgetItem(QString::number(i)));
         pointList_->setItem(
-            i, 1, new QTableWidgetItem(QString::fromStdString(heights[static_cast<std::size_t>(i)])));
+            i, 1,
+            new QTableWidgetItem(QString::fromStdString(heights[static_cast<std::size_t>(i)])));
     }
     pointList_->setEnabled(true);
     heightBox_->setEnabled(true);
@@ -528,11 +529,10 @@ void PlanimeterWindow::onLeftPressed(CanvasPoint at) {
             canvas_->setRubberBand(std::nullopt);
             canvas_->redrawFigure();
             finishSetting();
-            ctx_.messages->tell(
-                this,
-                QStringLiteral("傾きを") + text(session_.tiltShown(), 2) +
-                    QStringLiteral("度 に設定しました    "),
-                QStringLiteral("傾きの設定"), MessageIcon::Information);
+            ctx_.messages->tell(this,
+                                QStringLiteral("傾きを") + text(session_.tiltShown(), 2) +
+                                    QStringLiteral("度 に設定しました    "),
+                                QStringLiteral("傾きの設定"), MessageIcon::Information);
             return;
     }
     showPanels();
@@ -561,7 +561,7 @@ void PlanimeterWindow::onRightPressed(CanvasPoint at) {
     session_.rightPress();
     if (wasClosed) resetPointList();
     canvas_->setRubberBand(session_.points().empty() ? std::nullopt
-                                                      : std::optional<CanvasPoint>(at));
+                                                     : std::optional<CanvasPoint>(at));
     canvas_->redrawFigure();
     if (session_.points().empty()) {
         panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
@@ -635,9 +635,8 @@ bool PlanimeterWindow::loadBackground(const QString& path) {
     const QSize size = reader.size();
     // Four bytes a pixel at most once decoded; over the limit the reader would fail
     // with nothing said, so the user is told why.
-    if (size.isValid() &&
-        double(size.width()) * double(size.height()) * 4.0 >
-            double(QImageReader::allocationLimit()) * 1024.0 * 1024.0) {
+    if (size.isValid() && double(size.width()) * double(size.height()) * 4.0 >
+                              double(QImageReader::allocationLimit()) * 1024.0 * 1024.0) {
         ctx_.messages->tell(
             this,
             QStringLiteral("画像が大きすぎるため背景に使えません。（%1 × %2 ﾋﾟｸｾﾙ）")

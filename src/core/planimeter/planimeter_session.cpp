@@ -9,6 +9,12 @@
 
 namespace kestrova {
 
+namespace {
+// Hundredths of a degree: more than the program's short degree constant loses on a
+// full turn, far less than any click can mean.
+constexpr double kTiltAllowance = 1e-3;
+}  // namespace
+
 MeasuredSide measureSide(CanvasPoint a, CanvasPoint b, double scale, double tilt) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
@@ -72,8 +78,9 @@ PressOutcome PlanimeterSession::leftPress(CanvasPoint at) {
         endSetting();
         return PressOutcome::ScaleLineSet;
     }
-    // The line clicked is to read as north from now on.
-    tilt_ = basicInt(sides_.front().azimuth * 100.0) / 100.0;
+    // The line clicked is to read as north from now on. Cut to hundredths, with a
+    // hair of allowance so that a line drawn at exactly 45 degrees is not 44.99.
+    tilt_ = basicInt(sides_.front().azimuth * 100.0 + kTiltAllowance) / 100.0;
     endSetting();
     return PressOutcome::TiltSet;
 }

@@ -116,8 +116,10 @@ TEST(PlanimeterTilt, ClickedLineBecomesNorth) {
         double tilt;
         const char* shown;
     };
-    // A hair above the worked figures, as clicks never land on them exactly.
-    for (const Case& c : {Case{30.2500001, 30.25, "30.25"}, Case{350.0000001, 350.0, "10.00"}}) {
+    // Computed directions land a hair off the figures either way.
+    for (const Case& c :
+         {Case{30.25, 30.25, "30.25"}, Case{350.0, 350.0, "10.00"}, Case{45.0, 45.0, "45.00"},
+          Case{30.259, 30.25, "30.25"}, Case{200.5, 200.5, "159.50"}}) {
         SCOPED_TRACE(c.shown);
         PlanimeterSession s;
         s.startTiltSetting();
@@ -128,7 +130,8 @@ TEST(PlanimeterTilt, ClickedLineBecomesNorth) {
         EXPECT_EQ(s.leftPress(b), PressOutcome::TiltSet);
         EXPECT_DOUBLE_EQ(s.tilt(), c.tilt);
         EXPECT_EQ(formatFixed(s.tiltShown(), 2), c.shown);
-        EXPECT_EQ(formatFixed(measureSide(a, b, 1, s.tilt()).azimuth, 2), "0.00");
+        const double after = measureSide(a, b, 1, s.tilt()).azimuth;
+        EXPECT_TRUE(after < 0.01 || after > 359.99) << after;
         EXPECT_EQ(s.state(), PlanimeterState::Idle);
     }
 }
