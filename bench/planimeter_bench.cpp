@@ -1,5 +1,6 @@
 // The planimeter over a large scan: opening a 12000 x 9000 picture, and the repaint of
-// one mouse move (crosshair and rubber band) and of one scroll step.
+// one mouse move (crosshair and rubber band) and of one scroll step. Argument 0 is a
+// colour scan, 1 a grey one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -41,10 +42,12 @@ double residentMb() {
     return double(resident) * double(sysconf(_SC_PAGE_SIZE)) / (1024.0 * 1024.0);
 }
 
-// A map-like scan: paper with grain, contour lines and a plot, written once per run.
-QString largeScan() {
+// A map-like scan: paper with grain, contour lines and a plot, written once per run;
+// in colour, or in grey as many scanners give it.
+QString largeScan(bool grey = false) {
     static QTemporaryDir dir;
-    static QString path;
+    static QString paths[2];
+    QString& path = paths[grey ? 1 : 0];
     if (!path.isEmpty()) return path;
     QImage image(12000, 9000, QImage::Format_RGB32);
     QRandomGenerator random(7);
@@ -61,10 +64,10 @@ QString largeScan() {
     p.setPen(QPen(Qt::red, 4));
     p.drawRect(3000, 3000, 2000, 2000);
     p.end();
-    path = dir.path() + QStringLiteral("/scan.png");
+    path = dir.path() + (grey ? QStringLiteral("/grey.png") : QStringLiteral("/scan.png"));
     QImageWriter writer(path);
     writer.setCompression(1);
-    writer.write(image);
+    writer.write(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
     return path;
 }
 
@@ -83,7 +86,7 @@ struct OpenWindow {
 };
 
 void BM_OpenLargeScan(benchmark::State& state) {
-    const QString path = largeScan();
+    const QString path = largeScan(state.range(0) == 1);
     for (auto _ : state) {
         state.PauseTiming();
         auto open = std::make_unique<OpenWindow>();
@@ -100,7 +103,7 @@ void BM_OpenLargeScan(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenLargeScan)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenLargeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void sendMove(QWidget* canvas, QPoint at) {
     QMouseEvent event(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)),
@@ -110,8 +113,8 @@ void sendMove(QWidget* canvas, QPoint at) {
 
 struct PickingOverScan {
     OpenWindow open;
-    PickingOverScan() {
-        open.window->loadBackground(largeScan());
+    explicit PickingOverScan(bool grey) {
+        open.window->loadBackground(largeScan(grey));
         PlanimeterCanvas* canvas = open.window->canvas();
         for (QPoint at : {QPoint(40, 40), QPoint(500, 60), QPoint(520, 400)}) {
             sendMove(canvas, at);
@@ -126,7 +129,7 @@ struct PickingOverScan {
 
 // One mouse move: panels, crosshair and rubber band, painted.
 void BM_MouseMoveRepaint(benchmark::State& state) {
-    PickingOverScan s;
+    PickingOverScan s(state.range(0) == 1);
     PlanimeterCanvas* canvas = s.open.window->canvas();
     int i = 0;
     for (auto _ : state) {
@@ -135,11 +138,11 @@ void BM_MouseMoveRepaint(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_MouseMoveRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One mouse move as Qt schedules it: only the changed strips are painted.
 void BM_MouseMovePartial(benchmark::State& state) {
-    PickingOverScan s;
+    PickingOverScan s(state.range(0) == 1);
     PlanimeterCanvas* canvas = s.open.window->canvas();
     int i = 0;
     for (auto _ : state) {
@@ -149,11 +152,11 @@ void BM_MouseMovePartial(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_MouseMovePartial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMovePartial)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One step of the horizontal scroll bar: the canvas moves and the uncovered part paints.
 void BM_ScrollStep(benchmark::State& state) {
-    PickingOverScan s;
+    PickingOverScan s(state.range(0) == 1);
     QScrollBar* bar = s.open.window->horizontalBar();
     int i = 0;
     for (auto _ : state) {
@@ -162,6 +165,6 @@ void BM_ScrollStep(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

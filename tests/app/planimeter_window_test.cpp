@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,6 +38,33 @@ QString writeScan(const QString& path, int width, int height) {
     p.drawRect(100, 100, 400, 400);
     p.end();
     image.save(path);
+    return path;
+}
+
+std::uint32_t crc32(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A real PNG whose header claims 100000 x 100000 pixels: 40 GB once decoded.
+QString writeHugePng(const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    auto put32 = [&png](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(16, 100000);  // IHDR width and height follow the signature and chunk head
+    put32(20, 100000);
+    put32(29, crc32(png.mid(12, 17)));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(png);
     return path;
 }
 
@@ -98,6 +126,7 @@ private slots:
     void backgroundRemovalKeepsTheClosedPolygon();
     void closingAsksAndKeepsTheSheet();
     void unreadablePictureChangesNothing();
+    void pictureTooLargeIsRefusedWithAMessage();
 };
 
 void PlanimeterWindowTest::measuresTransfersAndHandsBack() {
@@ -312,6 +341,22 @@ void PlanimeterWindowTest::unreadablePictureChangesNothing() {
     QCOMPARE(f.messages.shown().size(), shown);
     p->insertBackground();  // cancelled
     QVERIFY(!p->canvas()->hasBackground());
+    p->close();
+}
+
+void PlanimeterWindowTest::pictureTooLargeIsRefusedWithAMessage() {
+    MainWindowFixture f;
+    PlanimeterWindow* p = openPlanimeter(f);
+    QVERIFY(p);
+    f.fileDialogs.answerNext(writeHugePng(f.path("huge.png")));
+    p->insertBackground();
+    QVERIFY(!p->canvas()->hasBackground());
+    QCOMPARE(f.messages.shown().back().caption, QStringLiteral("背景の挿入"));
+    QVERIFY(f.messages.shown().back().text.contains(QStringLiteral("100000 × 100000")));
+    // The next picture still goes in.
+    f.fileDialogs.answerNext(writeScan(f.path("scan.png"), 300, 200));
+    p->insertBackground();
+    QVERIFY(p->canvas()->hasBackground());
     p->close();
 }
 

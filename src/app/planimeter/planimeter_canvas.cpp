@@ -141,10 +141,22 @@ void PlanimeterCanvas::paintEvent(QPaintEvent* event) {
                                 target.y() * imagePixelsPerWidgetPixel_,
                                 target.width() * imagePixelsPerWidgetPixel_,
                                 target.height() * imagePixelsPerWidgetPixel_);
-            if (imagePixelsPerWidgetPixel_ == 1.0)
-                p.drawImage(target.topLeft(), background_, source);
-            else
-                p.drawImage(target, background_, source);
+            const QImage::Format format = background_.format();
+            if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+                if (imagePixelsPerWidgetPixel_ == 1.0)
+                    p.drawImage(target.topLeft(), background_, source);
+                else
+                    p.drawImage(target, background_, source);
+            } else {
+                // Grey and palette scans stay as they are in memory; only the part shown
+                // is converted for the screen, never the whole picture.
+                const QRect part = source.toAlignedRect() & background_.rect();
+                const QRectF onScreen(part.x() / imagePixelsPerWidgetPixel_,
+                                      part.y() / imagePixelsPerWidgetPixel_,
+                                      part.width() / imagePixelsPerWidgetPixel_,
+                                      part.height() / imagePixelsPerWidgetPixel_);
+                p.drawImage(onScreen, background_.copy(part).convertToFormat(QImage::Format_RGB32));
+            }
         }
     }
 
