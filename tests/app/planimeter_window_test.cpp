@@ -127,6 +127,7 @@ private slots:
     void closingAsksAndKeepsTheSheet();
     void unreadablePictureChangesNothing();
     void pictureTooLargeIsRefusedWithAMessage();
+    void scanFormatsLoad();
 };
 
 void PlanimeterWindowTest::measuresTransfersAndHandsBack() {
@@ -357,6 +358,23 @@ void PlanimeterWindowTest::pictureTooLargeIsRefusedWithAMessage() {
     f.fileDialogs.answerNext(writeScan(f.path("scan.png"), 300, 200));
     p->insertBackground();
     QVERIFY(p->canvas()->hasBackground());
+    p->close();
+}
+
+void PlanimeterWindowTest::scanFormatsLoad() {
+    MainWindowFixture f;
+    PlanimeterWindow* p = openPlanimeter(f);
+    QVERIFY(p);
+    // Qt writes no GIF; its reader comes with the same plugins as TIFF's.
+    for (const char* suffix : {"bmp", "png", "jpg", "tif"}) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor(243, 239, 224));
+        const QString path = f.path(QStringLiteral("scan.%1").arg(QLatin1String(suffix)));
+        QVERIFY2(image.save(path), suffix);
+        p->removeBackground();
+        QVERIFY2(p->loadBackground(path), suffix);
+        QCOMPARE(p->canvas()->background().size(), QSize(320, 240));
+    }
     p->close();
 }
 

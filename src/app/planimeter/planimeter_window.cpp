@@ -36,7 +36,9 @@ constexpr double kMinWidthTwips = 14340.0;
 constexpr double kMinHeightTwips = 10830.0;
 constexpr double kSideStripTwips = 2000.0;  // the height box and point list
 constexpr double kPanelStripTwips = 420.0;  // the six status panels
-constexpr double kBarTwips = 255.0;
+constexpr double kBarTwips = 255.0;         // a scroll bar's thickness
+constexpr int kFramePixels = 16;            // both side frames of a window
+constexpr int kTitlePixels = 40;            // title bar and bottom frame
 
 // Placement slots of this window: state, then top, left, width and height in twips.
 constexpr int kStateSlot = 5;
@@ -94,7 +96,9 @@ PlanimeterWindow::PlanimeterWindow(AppContext& context, QWidget* parent)
     };
     buildControls();
     buildMenusAndToolbar();
-    setMinimumSize(toPixelsX(this, kMinWidthTwips) - 16, toPixelsY(this, kMinHeightTwips) - 40);
+    // The least size counts the frame and title bar, which the window manager adds.
+    setMinimumSize(toPixelsX(this, kMinWidthTwips) - kFramePixels,
+                   toPixelsY(this, kMinHeightTwips) - kTitlePixels);
     applyPlacement();
     showPanels();
     resetPointList();
