@@ -6,7 +6,7 @@ packages=(
   # libFuzzer and the sanitizer runtimes of Debian 12's clang (14), which clang only
   # recommends.
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-translations-l10n libxlsxwriter-dev
+  qt6-base-dev qt6-translations-l10n qt6-image-formats-plugins libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   poppler-utils locales cups printer-driver-cups-pdf

@@ -282,6 +282,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && bringPlanimeterBack())
+        return;
     if (event->type() == QEvent::WindowStateChange && !applyingPlacement_ && !isMinimized())
         ctx_.placement[0] = isMaximized() ? "2" : "0";
 }

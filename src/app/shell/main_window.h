@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <optional>
 #include <utility>
@@ -33,6 +34,7 @@ namespace kestrova::app {
 class EntryBox;
 class FitLabel;
 class MapPanel;
+class PlanimeterWindow;
 class SheetTabs;
 class SurveyGrid;
 struct FileDialogRequest;
@@ -155,6 +157,11 @@ private:
     void connectToolWindows();
     void openForestData();
     void openSurveyDetails();
+    // 森林ﾌﾟﾗﾆﾒｰﾀｰ and its hand-back (main_window_planimeter.cpp).
+    void openPlanimeter();
+    void onPlanimeterFinished(bool transferred);
+    void onPlanimeterHandedOver();
+    bool bringPlanimeterBack();
     // The split window's preview on the map (main_window_split.cpp).
     void redrawMapInView();
     void showSplitPreview(int s, int t);
@@ -238,6 +245,7 @@ private:
     std::optional<MapView> drawnView_;  // the view the map shows now
     bool switchingSheet_ = false;
     bool closing_ = false;
+    QPointer<PlanimeterWindow> planimeter_;  // open while the main window is disabled
 };
 
 }  // namespace kestrova::app

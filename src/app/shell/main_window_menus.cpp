@@ -45,6 +45,7 @@ bool availableNow(Command command) {
         case Command::DeleteRows:
         case Command::SplitSurvey:
         case Command::MakeTemplate:
+        case Command::Planimeter:
             return true;
         default:
             return false;
@@ -125,6 +126,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::SplitSurvey), &QAction::triggered, this, &MainWindow::splitSurvey);
     connect(action(Command::MakeTemplate), &QAction::triggered, this,
             [this] { openDesigner(QString()); });
+    connect(action(Command::Planimeter), &QAction::triggered, this, &MainWindow::openPlanimeter);
     // The manual item is offered while the manual exists; it and the hidden profile
     // view do nothing when chosen.
     connect(action(Command::ProfileView), &QAction::triggered, this, [] {});

@@ -1,0 +1,708 @@
+#include "planimeter/planimeter_window.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+#include "common/app_context.h"
+#include "common/toolbar_icons.h"
+#include "common/twips.h"
+#include "planimeter/planimeter_canvas.h"
+#include "survey/numbers.h"
+
+namespace kestrova::app {
+
+namespace {
+
+constexpr double kMinWidthTwips = 14340.0;
+constexpr double kMinHeightTwips = 10830.0;
+constexpr double kSideStripTwips = 2000.0;  // the height box and point list
+constexpr double kPanelStripTwips = 420.0;  // the six status panels
+constexpr double kBarTwips = 255.0;         // a scroll bar's thickness
+constexpr int kFramePixels = 16;            // both side frames of a window
+constexpr int kTitlePixels = 40;            // title bar and bottom frame
+
+// Placement slots of this window: state, then top, left, width and height in twips.
+constexpr int kStateSlot = 5;
+constexpr int kTopSlot = 6;
+
+const QColor kFirstHighlight(49, 106, 197);
+const QColor kNextHighlight(0, 0, 128);
+
+// The last picture chosen in this run, for the next dialog.
+QString& backgroundPath() {
+    static QString path;
+    return path;
+}
+
+QString text(double value, int decimals) {
+    return QString::fromStdString(formatFixed(value, decimals));
+}
+
+// Qt refuses pictures over 128 MB unless told otherwise; a 12000 x 9000 scan decodes to
+// 300-450 MB. Allowed: up to half the machine's memory.
+int allocationLimitMb() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 1024;
+    const double halfMb = double(pages) * double(pageSize) / 2.0 / (1024.0 * 1024.0);
+    return static_cast<int>(std::clamp(halfMb, 256.0, 16384.0));
+}
+
+// The command icons: the normal tile, and its greyed image while disabled.
+QIcon planimeterIcon(const QString& glyph) {
+    QIcon icon = commandIcon(glyph);
+    const QIcon greyed = commandIcon(glyph, true);
+    for (int size : {16, 22, 32}) icon.addPixmap(greyed.pixmap(size, size), QIcon::Disabled);
+    return icon;
+}
+
+}  // namespace
+
+PlanimeterWindow::PlanimeterWindow(AppContext& context, QWidget* parent)
+    : QMainWindow(parent), ctx_(context) {
+    setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("森林ﾌﾟﾗﾆﾒｰﾀｰ"));
+    askText = [](QWidget* owner, const QString& prompt, const QString& title,
+                 const QString& proposal) -> std::optional<QString> {
+        bool ok = false;
+        QString answer =
+            QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, proposal, &ok);
+        if (!ok) return std::nullopt;
+        return answer;
+    };
+    chooseColour = [](QWidget* owner, QColor current) -> std::optional<QColor> {
+        QColor chosen = QColorDialog::getColor(current, owner);
+        if (!chosen.isValid()) return std::nullopt;
+        return chosen;
+    };
+    buildControls();
+    buildMenusAndToolbar();
+    // The least size counts the frame and title bar, which the window manager adds.
+    setMinimumSize(toPixelsX(this, kMinWidthTwips) - kFramePixels,
+                   toPixelsY(this, kMinHeightTwips) - kTitlePixels);
+    applyPlacement();
+    showPanels();
+    resetPointList();
+    updateCommands();
+}
+
+PlanimeterWindow::~PlanimeterWindow() = default;
+
+void PlanimeterWindow::buildMenusAndToolbar() {
+    QMenuBar* bar = menuBar();
+    auto add = [this](QMenu* menu, Key key, const QString& caption, const QString& shortcut,
+                      void (PlanimeterWindow::*slot)()) {
+        QAction* a = menu->addAction(caption);
+        if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+        if (slot) connect(a, &QAction::triggered, this, slot);
+        menu_[static_cast<std::size_t>(key)] = a;
+        return a;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    add(file, Key::f1, QStringLiteral("測量ﾃﾞｰﾀの移行(&M)"), QStringLiteral("Ctrl+M"),
+        &PlanimeterWindow::transferToSheet);
+    file->addSeparator();
+    add(file, Key::f2, QStringLiteral("背景の挿入(&P)"), {}, &PlanimeterWindow::insertBackground);
+    add(file, Key::f3, QStringLiteral("背景の削除(&D)"), {}, &PlanimeterWindow::removeBackground);
+    file->addSeparator();
+    QAction* quit = add(file, Key::f4, QStringLiteral("森林ﾌﾟﾗﾆﾒｰﾀｰの終了(&X)"), {}, nullptr);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    add(edit, Key::e1, QStringLiteral("縮尺の設定(&S)"), QStringLiteral("Ctrl+S"),
+        &PlanimeterWindow::startScaleSetting);
+    add(edit, Key::e2, QStringLiteral("傾きの設定(&N)"), QStringLiteral("Ctrl+N"),
+        &PlanimeterWindow::startTiltSetting);
+    add(edit, Key::e3, QStringLiteral("選択色の指定(&C)"), {},
+        &PlanimeterWindow::chooseSelectionColour);
+    edit->addSeparator();
+    add(edit, Key::e4, QStringLiteral("選択範囲の解除(&K)"), QStringLiteral("Ctrl+K"),
+        &PlanimeterWindow::clearSelection);
+    QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    // Help and the version window belong to the program's help, which is not built yet.
+    add(help, Key::h1, QStringLiteral("ﾍﾙﾌﾟ(&H)"), QStringLiteral("F1"), nullptr);
+    add(help, Key::h2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), {}, nullptr);
+
+    toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(20, 20));
+    struct Button {
+        Key key;
+        const char* name;
+        const char* glyph;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {Key::f1, "f1", "移", "測量ﾃﾞｰﾀの移行"}, {Key::f2, "f2", "背", "背景の挿入"},
+        {Key::f3, "f3", "消", "背景の削除"},     {Key::f4, "f4", "終", "森林ﾌﾟﾗﾆﾒｰﾀｰの終了"},
+        {Key::e1, "e1", "縮", "縮尺の設定"},     {Key::e2, "e2", "傾", "傾きの設定"},
+        {Key::e3, "e3", "色", "選択色の指定"},   {Key::e4, "e4", "解", "選択範囲の解除"},
+        {Key::h1, "h1", "？", "ﾍﾙﾌﾟ"},           {Key::h2, "h2", "版", "ﾊﾞｰｼﾞｮﾝ情報"},
+    };
+    for (const Button& b : buttons) {
+        if (b.key == Key::e1 || b.key == Key::h1) toolbar_->addSeparator();
+        QAction* t = toolbar_->addAction(planimeterIcon(QString::fromUtf8(b.glyph)),
+                                         QString::fromUtf8(b.tip));
+        t->setObjectName(QString::fromLatin1(b.name));
+        QAction* target = menu_[static_cast<std::size_t>(b.key)];
+        connect(t, &QAction::triggered, target, &QAction::trigger);
+        if (b.key == Key::e1 || b.key == Key::e2) t->setCheckable(true);
+        tools_[static_cast<std::size_t>(b.key)] = t;
+    }
+    // The quit button works in every state, also while the menu item is off.
+    disconnect(toolButton(Key::f4), &QAction::triggered, nullptr, nullptr);
+    connect(toolButton(Key::f4), &QAction::triggered, this, &QWidget::close);
+}
+
+void PlanimeterWindow::buildControls() {
+    central_ = new QWidget(this);
+    setCentralWidget(central_);
+    container_ = new QWidget(central_);
+    container_->setObjectName(QStringLiteral("Picture2"));
+    container_->setAutoFillBackground(true);
+    canvas_ = new PlanimeterCanvas(session_, container_);
+    horizontalBar_ = new QScrollBar(Qt::Horizontal, container_);
+    horizontalBar_->setObjectName(QStringLiteral("HScroll1"));
+    verticalBar_ = new QScrollBar(Qt::Vertical, container_);
+    verticalBar_->setObjectName(QStringLiteral("VScroll1"));
+    cornerBox_ = new QWidget(container_);
+    cornerBox_->setObjectName(QStringLiteral("Picture3"));
+    cornerBox_->setAutoFillBackground(true);
+    QPalette grey = cornerBox_->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    cornerBox_->setPalette(grey);
+    for (QWidget* w :
+         {static_cast<QWidget*>(horizontalBar_), static_cast<QWidget*>(verticalBar_), cornerBox_})
+        w->hide();
+    for (QScrollBar* b : {horizontalBar_, verticalBar_}) {
+        connect(b, &QScrollBar::valueChanged, this, &PlanimeterWindow::onScroll);
+        b->setSingleStep(1);
+        b->setPageStep(1);
+    }
+
+    heightBox_ = new QLineEdit(central_);
+    heightBox_->setObjectName(QStringLiteral("Text1"));
+    heightBox_->installEventFilter(this);
+    pointList_ = new QTableWidget(1, 2, central_);
+    pointList_->setObjectName(QStringLiteral("MSFlexGrid1"));
+    pointList_->setHorizontalHeaderLabels({QStringLiteral("測点"), QStringLiteral("高さ")});
+    pointList_->verticalHeader()->hide();
+    pointList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pointList_->setSelectionMode(QAbstractItemView::NoSelection);
+    pointList_->setFocusPolicy(Qt::NoFocus);
+    pointList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(pointList_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { onPointClicked(row); });
+
+    panelStrip_ = new QWidget(central_);
+    auto* strip = new QHBoxLayout(panelStrip_);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setSpacing(4);
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i] = new QLabel(panelStrip_);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panels_[i]->setMinimumWidth(60);
+        strip->addWidget(panels_[i], i == 5 ? 2 : 1);
+    }
+    panels_[5]->setStyleSheet(QStringLiteral("color: red"));
+
+    connect(canvas_, &PlanimeterCanvas::mouseMoved, this, &PlanimeterWindow::onMouseMoved);
+    connect(canvas_, &PlanimeterCanvas::leftPressed, this, &PlanimeterWindow::onLeftPressed);
+    connect(canvas_, &PlanimeterCanvas::rightPressed, this, &PlanimeterWindow::onRightPressed);
+    connect(canvas_, &PlanimeterCanvas::doubleClicked, this, &PlanimeterWindow::onDoubleClicked);
+    connect(canvas_, &PlanimeterCanvas::mouseLeft, this,
+            [this] { canvas_->setCrosshair(std::nullopt); });
+}
+
+QString PlanimeterWindow::panelText(int panel) const {
+    return panels_[static_cast<std::size_t>(std::clamp(panel, 0, 5))]->text();
+}
+
+// ---- Placement and layout ----
+
+void PlanimeterWindow::applyPlacement() {
+    applyingPlacement_ = true;
+    auto& p = ctx_.placement;
+    double width = readLeadingNumber(p[kTopSlot + 2]);
+    double height = readLeadingNumber(p[kTopSlot + 3]);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1600, 1200);
+    double top = readLeadingNumber(p[kTopSlot]);
+    double left = readLeadingNumber(p[kTopSlot + 1]);
+    if (width <= 0 || height <= 0) {
+        width = kMinWidthTwips;
+        height = kMinHeightTwips;
+        top = toTwipsY(this, screen.height()) / 2 - height / 2;
+        left = toTwipsX(this, screen.width()) / 2 - width / 2;
+    }
+    width = std::max(width, kMinWidthTwips);
+    height = std::max(height, kMinHeightTwips);
+    resize(toPixelsX(this, width), toPixelsY(this, height));
+    move(toPixelsX(this, left), toPixelsY(this, top));
+    const double state = readLeadingNumber(p[kStateSlot]);
+    setWindowState(state == 0 || state == 1 ? Qt::WindowNoState : Qt::WindowMaximized);
+    applyingPlacement_ = false;
+    layoutControls();
+}
+
+void PlanimeterWindow::recordPlacement() {
+    if (applyingPlacement_ || windowState() != Qt::WindowNoState) return;
+    auto twips = [](double t) { return std::to_string(static_cast<long>(std::lround(t))); };
+    ctx_.placement[kTopSlot] = twips(toTwipsY(this, pos().y()));
+    ctx_.placement[kTopSlot + 1] = twips(toTwipsX(this, pos().x()));
+    ctx_.placement[kTopSlot + 2] = twips(toTwipsX(this, width()));
+    ctx_.placement[kTopSlot + 3] = twips(toTwipsY(this, height()));
+}
+
+void PlanimeterWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    recordPlacement();
+    layoutControls();
+}
+
+void PlanimeterWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    recordPlacement();
+}
+
+void PlanimeterWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || applyingPlacement_) return;
+    if (isMinimized()) {
+        // The main window stands in for both while minimized.
+        handedBack_ = true;
+        hide();
+        emit handedOver();
+        return;
+    }
+    ctx_.placement[kStateSlot] = isMaximized() ? "2" : "0";
+}
+
+void PlanimeterWindow::comeBack() {
+    if (!handedBack_) return;
+    handedBack_ = false;
+    const double state = readLeadingNumber(ctx_.placement[kStateSlot]);
+    if (state == 0 || state == 1)
+        showNormal();
+    else
+        showMaximized();
+    activateWindow();
+}
+
+// The container takes the window less the side strip and the panel strip; the point
+// list and height box keep to the right edge.
+void PlanimeterWindow::layoutControls() {
+    if (!central_) return;
+    const double w = toTwipsX(this, central_->width());
+    const double h = toTwipsY(this, central_->height());
+    const double containerW = std::max(1000.0, w - kSideStripTwips - 60);
+    const double containerH = std::max(1000.0, h - kPanelStripTwips - 30);
+    placeTwips(container_, 30, 0, containerW, containerH);
+    placeTwips(heightBox_, w - kSideStripTwips, 0, kSideStripTwips - 30, 330);
+    placeTwips(pointList_, w - kSideStripTwips, 360, kSideStripTwips - 30, containerH - 360);
+    placeTwips(panelStrip_, 0, h - kPanelStripTwips, w, kPanelStripTwips);
+    fitCanvas();
+}
+
+// The canvas never smaller than the container; without a background and points it is
+// exactly the container.
+void PlanimeterWindow::fitCanvas() {
+    const QSizeF box(toTwipsX(this, container_->width()), toTwipsY(this, container_->height()));
+    QSizeF size = canvas_->sizeTwips();
+    if (!canvas_->hasBackground() && session_.points().empty())
+        size = box;
+    else if (canvas_->hasBackground())
+        size = canvas_->backgroundTwips();
+    canvas_->setSizeTwips(std::max(size.width(), box.width()),
+                          std::max(size.height(), box.height()));
+    layoutScrollBars();
+}
+
+void PlanimeterWindow::layoutScrollBars() {
+    horizontalBar_->hide();
+    verticalBar_->hide();
+    cornerBox_->hide();
+    const double boxW = toTwipsX(this, container_->width());
+    const double boxH = toTwipsY(this, container_->height());
+    const QSizeF canvas = canvas_->sizeTwips();
+    const auto stepsX = scrollSteps(canvas.width(), boxW);
+    const auto stepsY = scrollSteps(canvas.height(), boxH);
+    if (stepsX) {
+        placeTwips(horizontalBar_, 0, boxH - kBarTwips - 30,
+                   stepsY ? boxW - kBarTwips - 35 : boxW - 30, kBarTwips);
+        horizontalBar_->show();
+    }
+    if (stepsY) {
+        placeTwips(verticalBar_, boxW - kBarTwips - 30, 0, kBarTwips,
+                   stepsX ? boxH - kBarTwips - 25 : boxH - 30);
+        verticalBar_->show();
+    }
+    if (stepsX && stepsY) {
+        placeTwips(cornerBox_, boxW - kBarTwips - 30, boxH - kBarTwips - 30, kBarTwips, kBarTwips);
+        cornerBox_->show();
+    }
+    const QSignalBlocker blockX(horizontalBar_);
+    const QSignalBlocker blockY(verticalBar_);
+    horizontalBar_->setMaximum(stepsX ? stepsX->maximum : 0);
+    verticalBar_->setMaximum(stepsY ? stepsY->maximum : 0);
+    unitX_ = stepsX ? stepsX->unit : 0.0;
+    unitY_ = stepsY ? stepsY->unit : 0.0;
+    canvas_->move(-toPixelsX(this, unitX_ * horizontalBar_->value()),
+                  -toPixelsY(this, unitY_ * verticalBar_->value()));
+}
+
+void PlanimeterWindow::onScroll() {
+    canvas_->setCrosshair(std::nullopt);
+    canvas_->move(-toPixelsX(this, unitX_ * horizontalBar_->value()),
+                  -toPixelsY(this, unitY_ * verticalBar_->value()));
+}
+
+// ---- Commands and panels ----
+
+void PlanimeterWindow::updateCommands() {
+    const PlanimeterState state = session_.state();
+    const bool idle = state == PlanimeterState::Idle;
+    const bool closed = state == PlanimeterState::Closed;
+    auto set = [this](Key key, bool on) {
+        menuAction(key)->setEnabled(on);
+        toolButton(key)->setEnabled(on);
+    };
+    set(Key::f1, closed);
+    set(Key::f2, idle);
+    set(Key::f3, (idle || closed) && canvas_->hasBackground());
+    set(Key::f4, idle || closed);
+    toolButton(Key::f4)->setEnabled(true);
+    for (Key k : {Key::e1, Key::e2, Key::e3}) set(k, idle);
+    set(Key::e4, closed);
+    // Help and the version window are not built yet.
+    set(Key::h1, false);
+    set(Key::h2, false);
+    const PlanimeterMode mode = session_.mode();
+    toolButton(Key::e1)->setChecked(mode == PlanimeterMode::ScaleSetting);
+    toolButton(Key::e2)->setChecked(mode == PlanimeterMode::TiltSetting);
+    if (mode != PlanimeterMode::RangeSelection) {
+        // A setting in progress shows its button pressed, not greyed.
+        toolButton(mode == PlanimeterMode::ScaleSetting ? Key::e1 : Key::e2)->setEnabled(true);
+    }
+}
+
+void PlanimeterWindow::showPanels() {
+    panels_[0]->setText(QStringLiteral(" 測点数： %1").arg(session_.points().size()));
+    if (session_.points().empty()) {
+        panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
+        panels_[2]->setText(QStringLiteral(" 水平距離： 0.00 ｍ"));
+    }
+    panels_[3]->setText(QStringLiteral(" 距離累計： %1 ｍ").arg(text(session_.distanceTotal(), 2)));
+    panels_[4]->setText(QStringLiteral(" 面積： %1 ha").arg(text(session_.areaHectares(), 4)));
+    panels_[5]->setText(
+        QStringLiteral(" 状態： %1").arg(QString::fromStdString(session_.stateText())));
+}
+
+void PlanimeterWindow::resetPointList() {
+    pointList_->setRowCount(1);
+    pointList_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("0")));
+    pointList_->setItem(0, 1, new QTableWidgetItem(QStringLiteral("0.0")));
+    pointList_->setEnabled(false);
+    heightBox_->clear();
+    heightBox_->setEnabled(false);
+    selectedRow_ = -1;
+    canvas_->setMarker(std::nullopt);
+}
+
+void PlanimeterWindow::fillPointList() {
+    const auto& heights = session_.heights();
+    const int n = static_cast<int>(heights.size());
+    pointList_->setRowCount(n);
+    for (int i = 0; i < n; ++i) {
+        pointList_->setItem(i, 0, new QTableWidgetItem(QString::number(i)));
+        pointList_->setItem(
+            i, 1,
+            new QTableWidgetItem(QString::fromStdString(heights[static_cast<std::size_t>(i)])));
+    }
+    pointList_->setEnabled(true);
+    heightBox_->setEnabled(true);
+}
+
+void PlanimeterWindow::selectPointRow(int row, QColor highlight) {
+    if (selectedRow_ >= 0 && selectedRow_ < pointList_->rowCount()) {
+        for (int c = 0; c < 2; ++c) {
+            pointList_->item(selectedRow_, c)->setBackground(Qt::white);
+            pointList_->item(selectedRow_, c)->setForeground(Qt::black);
+        }
+    }
+    selectedRow_ = row;
+    for (int c = 0; c < 2; ++c) {
+        pointList_->item(row, c)->setBackground(highlight);
+        pointList_->item(row, c)->setForeground(Qt::white);
+    }
+    pointList_->scrollToItem(pointList_->item(row, 0));
+    const CanvasPoint at = session_.points()[static_cast<std::size_t>(row)];
+    canvas_->setMarker(at);
+    canvas_->setCrosshair(at);
+    heightBox_->setText(QString::fromStdString(session_.heights()[static_cast<std::size_t>(row)]));
+    heightBox_->selectAll();
+    heightBox_->setFocus();
+}
+
+void PlanimeterWindow::onPointClicked(int row) {
+    if (!session_.closed() || row < 0 || row >= pointList_->rowCount()) return;
+    selectPointRow(row, kFirstHighlight);
+}
+
+void PlanimeterWindow::onHeightEntered() {
+    if (!session_.closed() || selectedRow_ < 0) return;
+    const int row = selectedRow_;
+    QString typed = heightBox_->text();
+    if (typed.isEmpty()) typed = QStringLiteral("0");
+    session_.setHeight(row, typed.toStdString());
+    pointList_->item(row, 1)->setText(text(readTypedNumber(typed.toStdString()), 1));
+    const int next = std::min(row + 1, pointList_->rowCount() - 1);
+    selectPointRow(next, kNextHighlight);
+}
+
+bool PlanimeterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == heightBox_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            onHeightEntered();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- The canvas ----
+
+void PlanimeterWindow::onMouseMoved(CanvasPoint at) {
+    canvas_->setCrosshair(at);
+    if (session_.points().empty() || session_.closed()) return;
+    canvas_->setRubberBand(at);
+    const MeasuredSide live = session_.liveSide(at);
+    panels_[1]->setText(QStringLiteral(" 方位角： %1 度").arg(text(live.azimuth, 2)));
+    panels_[2]->setText(QStringLiteral(" 水平距離： %1 ｍ").arg(text(live.distance, 2)));
+}
+
+void PlanimeterWindow::onLeftPressed(CanvasPoint at) {
+    const PressOutcome outcome = session_.leftPress(at);
+    switch (outcome) {
+        case PressOutcome::Ignored:
+            return;
+        case PressOutcome::Refused:
+            ctx_.messages->tell(this,
+                                QStringLiteral("これ以上の測点は追加できません。（最大 %1 点）")
+                                    .arg(kPlanimeterPointLimit),
+                                QStringLiteral("森林ﾌﾟﾗﾆﾒｰﾀｰ"), MessageIcon::Exclamation);
+            return;
+        case PressOutcome::Added:
+            canvas_->setRubberBand(at);
+            canvas_->redrawFigure();
+            break;
+        case PressOutcome::ScaleLineSet: {
+            canvas_->setRubberBand(std::nullopt);
+            canvas_->redrawFigure();
+            showPanels();
+            const auto answer =
+                askText(this, QStringLiteral("選択した範囲の長さを入力して下さい。（単位：ｍ）"),
+                        QStringLiteral("縮尺の設定"), QStringLiteral("100"));
+            session_.applyScaleAnswer(answer ? answer->toStdString() : std::string());
+            finishSetting();
+            return;
+        }
+        case PressOutcome::TiltSet:
+            canvas_->setRubberBand(std::nullopt);
+            canvas_->redrawFigure();
+            finishSetting();
+            ctx_.messages->tell(this,
+                                QStringLiteral("傾きを") + text(session_.tiltShown(), 2) +
+                                    QStringLiteral("度 に設定しました    "),
+                                QStringLiteral("傾きの設定"), MessageIcon::Information);
+            return;
+    }
+    showPanels();
+    updateCommands();
+}
+
+void PlanimeterWindow::finishSetting() {
+    panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
+    panels_[2]->setText(QStringLiteral(" 水平距離： 0.00 ｍ"));
+    showPanels();
+    updateCommands();
+}
+
+void PlanimeterWindow::onDoubleClicked(CanvasPoint) {
+    if (!session_.close()) return;
+    canvas_->setRubberBand(std::nullopt);
+    canvas_->redrawFigure();
+    showPanels();
+    updateCommands();
+    fillPointList();
+    selectPointRow(0, kFirstHighlight);
+}
+
+void PlanimeterWindow::onRightPressed(CanvasPoint at) {
+    const bool wasClosed = session_.closed();
+    session_.rightPress();
+    if (wasClosed) resetPointList();
+    canvas_->setRubberBand(session_.points().empty() ? std::nullopt
+                                                     : std::optional<CanvasPoint>(at));
+    canvas_->redrawFigure();
+    if (session_.points().empty()) {
+        panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
+        panels_[2]->setText(QStringLiteral(" 水平距離： 0.00 ｍ"));
+    }
+    showPanels();
+    updateCommands();
+}
+
+// ---- Menu commands ----
+
+void PlanimeterWindow::startScaleSetting() {
+    if (session_.state() != PlanimeterState::Idle) return;
+    session_.startScaleSetting();
+    showPanels();
+    updateCommands();
+}
+
+void PlanimeterWindow::startTiltSetting() {
+    if (session_.state() != PlanimeterState::Idle) return;
+    session_.startTiltSetting();
+    showPanels();
+    updateCommands();
+}
+
+void PlanimeterWindow::chooseSelectionColour() {
+    const auto colour = chooseColour(this, canvas_->selectionColour());
+    if (colour) canvas_->setSelectionColour(*colour);
+}
+
+void PlanimeterWindow::clearSelection() {
+    session_.clearSelection();
+    canvas_->setRubberBand(std::nullopt);
+    if (!canvas_->hasBackground()) {
+        const QSignalBlocker bx(horizontalBar_);
+        const QSignalBlocker by(verticalBar_);
+        horizontalBar_->setValue(0);
+        verticalBar_->setValue(0);
+    }
+    resetPointList();
+    fitCanvas();
+    canvas_->redrawFigure();
+    panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
+    panels_[2]->setText(QStringLiteral(" 水平距離： 0.00 ｍ"));
+    showPanels();
+    updateCommands();
+}
+
+void PlanimeterWindow::insertBackground() {
+    if (session_.state() != PlanimeterState::Idle) return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("背景の挿入");
+    request.filter = QStringLiteral(
+        "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff)|*.bmp *.png *.jpg *.jpeg *.gif "
+        "*.tif *.tiff|ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|");
+    if (!backgroundPath().isEmpty()) {
+        const QFileInfo last(backgroundPath());
+        request.folder = last.absolutePath() + QLatin1Char('/');
+        request.fileName = last.fileName();
+    } else {
+        request.folder = QString::fromStdString(ctx_.workspace.working.sys[42].toText());
+    }
+    const QString path = ctx_.fileDialogs->openFile(this, request);
+    if (path.isEmpty()) return;
+    if (loadBackground(path)) backgroundPath() = path;
+}
+
+bool PlanimeterWindow::loadBackground(const QString& path) {
+    QImageReader::setAllocationLimit(allocationLimitMb());
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // Four bytes a pixel at most once decoded; over the limit the reader would fail
+    // with nothing said, so the user is told why.
+    if (size.isValid() && double(size.width()) * double(size.height()) * 4.0 >
+                              double(QImageReader::allocationLimit()) * 1024.0 * 1024.0) {
+        ctx_.messages->tell(
+            this,
+            QStringLiteral("画像が大きすぎるため背景に使えません。（%1 × %2 ﾋﾟｸｾﾙ）")
+                .arg(size.width())
+                .arg(size.height()),
+            QStringLiteral("背景の挿入"), MessageIcon::Exclamation);
+        return false;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return false;
+
+    const QSignalBlocker bx(horizontalBar_);
+    const QSignalBlocker by(verticalBar_);
+    horizontalBar_->setValue(0);
+    verticalBar_->setValue(0);
+    canvas_->setBackground(std::move(image));
+    fitCanvas();
+    updateCommands();
+    return true;
+}
+
+void PlanimeterWindow::removeBackground() {
+    if (!canvas_->hasBackground()) return;
+    canvas_->clearBackground();
+    if (!session_.closed()) {
+        const QSignalBlocker bx(horizontalBar_);
+        const QSignalBlocker by(verticalBar_);
+        horizontalBar_->setValue(0);
+        verticalBar_->setValue(0);
+        canvas_->setSizeTwips(0, 0);
+    }
+    fitCanvas();
+    canvas_->redrawFigure();
+    updateCommands();
+}
+
+void PlanimeterWindow::transferToSheet() {
+    if (!session_.closed()) return;
+    const Prompt question = transferPrompt(ctx_.workspace);
+    if (ctx_.messages->ask(this, QString::fromStdString(question.text),
+                           QString::fromStdString(question.caption)) != MessageAnswer::Yes)
+        return;
+    transferToActiveSheet(session_, ctx_.workspace);
+    transferred_ = true;
+    close();
+}
+
+void PlanimeterWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) return;
+    if (!transferred_) {
+        const Prompt question = planimeterClosePrompt();
+        if (ctx_.messages->ask(this, QString::fromStdString(question.text),
+                               QString::fromStdString(question.caption)) != MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    recordPlacement();
+    if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
+    event->accept();
+    emit finished(transferred_);
+}
+
+}  // namespace kestrova::app
