@@ -208,6 +208,7 @@ private:
     RecoveryFiles recoveryFiles_;
     std::optional<RecoveryLock> recoveryLock_;
     QTimer* recoveryTimer_ = nullptr;
+    std::optional<EditSnapshot> planimeterBefore_;  // the sheet before a transfer
 
     QWidget* central_ = nullptr;
     QToolBar* toolbar_ = nullptr;

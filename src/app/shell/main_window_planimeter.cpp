@@ -14,6 +14,7 @@ namespace kestrova::app {
 void MainWindow::openPlanimeter() {
     if (planimeter_) return;
     saveOnlyCopy();
+    planimeterBefore_ = snapshotBeforeEdit();
     auto* window = new PlanimeterWindow(ctx_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->winId();
@@ -47,10 +48,13 @@ bool MainWindow::bringPlanimeterBack() {
 // warning, which belongs to entries made in the grid.
 void MainWindow::onPlanimeterFinished(bool transferred) {
     setEnabled(true);
-    if (transferred)
+    if (transferred) {
         afterSheetRead();
-    else
+        if (planimeterBefore_) recordEdit(*planimeterBefore_, QStringLiteral("測量ﾃﾞｰﾀの移行"));
+    } else {
         saveOnlyCopy();
+    }
+    planimeterBefore_.reset();
     activateWindow();
     entryBox_->setFocus();
 }
