@@ -164,6 +164,10 @@ private:
     bool promptAllows(const std::optional<Prompt>& prompt);
     void applyEditOutcome(const EditOutcome& outcome);
     void finishEditCommand(Redraw redraw);
+    // Help menu (main_window_help.cpp).
+    void connectHelpCommands();
+    void openHelp();
+    void createDesktopShortcut();
 
     AppContext& ctx_;
     Workspace& ws_;
