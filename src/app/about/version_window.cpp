@@ -105,8 +105,8 @@ protected:
 }  // namespace
 
 VersionWindow::VersionWindow(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ctx_(context),
       timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -150,16 +150,14 @@ VersionWindow::VersionWindow(AppContext& context, QWidget* parent)
     ok_ = new PictureButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("cmdOK"));
     placeTwips(ok_, 4920, 3120, 1280, 320);
-    sysInfo_ = new PictureButton(QStringLiteral("ｼｽﾃﾑ情報(&S)..."), this);
+    sysInfo_ = new PictureButton(QStringLiteral("ｼｽﾃﾑ情報"), this);
     sysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
     placeTwips(sysInfo_, 4920, 3506, 1280, 320);
     connect(ok_, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(sysInfo_, &QAbstractButton::clicked, this, &VersionWindow::showSystemInformation);
     // A held button stops the strip; letting go, even outside it, starts it again.
-    for (PictureButton* b : {ok_, sysInfo_}) {
-        connect(b, &QAbstractButton::pressed, timer_, &QTimer::stop);
-        connect(b, &QAbstractButton::released, timer_, qOverload<>(&QTimer::start));
-    }
+    ok_->installEventFilter(this);
+    sysInfo_->installEventFilter(this);
 
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(title),
                        static_cast<QWidget*>(about), static_cast<QWidget*>(viewport), strip_}) {
@@ -180,6 +178,13 @@ VersionWindow::VersionWindow(AppContext& context, QWidget* parent)
 }
 
 bool VersionWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ok_ || watched == sysInfo_) {
+        // Released signals only come when the pointer is still over the button; the
+        // strip must move on wherever the button is let go.
+        if (event->type() == QEvent::MouseButtonPress) timer_->stop();
+        if (event->type() == QEvent::MouseButtonRelease) timer_->start();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) showNormalImages();
     return QDialog::eventFilter(watched, event);
 }

@@ -5,7 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <functional>
+
+// The pictures live in the app library, which is static: its resources must be
+// registered by hand (outside any namespace).
+static void registerKestrovaResources() { Q_INIT_RESOURCE(kestrova); }
 
 namespace kestrova::app {
 
@@ -208,6 +213,8 @@ QIcon toolbarIcon(const QString& key, const QString& glyph, bool greyed) {
 }
 
 QIcon programIcon() {
+    static const bool registered = (registerKestrovaResources(), true);
+    (void)registered;
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/kestrova-%1.png").arg(size), QSize(size, size));
@@ -215,6 +222,14 @@ QIcon programIcon() {
 }
 
 void chooseIconTheme() {
+    // Some platforms (offscreen, a bare Wayland) search no system folder for themes.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons)) paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::hasThemeIcon(QStringLiteral("document-open"))) return;
     const QString current = QIcon::themeName();
     for (const QString& theme : {QStringLiteral("Adwaita"), QStringLiteral("breeze"),

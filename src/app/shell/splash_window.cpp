@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "common/toolbar_icons.h"
 #include "common/twips.h"
 
 namespace kestrova::app {
@@ -49,7 +50,7 @@ void SplashWindow::paintEvent(QPaintEvent*) {
 
     const double side = r.height() * 0.55;
     const QRectF mark(r.width() * 0.07, (r.height() - side) / 2, side, side);
-    p.drawPixmap(mark.toRect(), QPixmap(QStringLiteral(":/icons/kestrova-256.png")));
+    p.drawPixmap(mark.toRect(), programIcon().pixmap(256, 256));
 
     QFont title(QStringLiteral("ＭＳ Ｐゴシック"));
     title.setPixelSize(qRound(r.height() * 0.2));
