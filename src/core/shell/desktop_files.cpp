@@ -63,7 +63,7 @@ std::string quoteExecArgument(std::string_view argument) {
 std::string applicationEntryText(const std::string& programPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=Kestrova\n"
            "GenericName=Forest plot survey\n"
            "GenericName[ja]=森林測量\n"
@@ -101,7 +101,7 @@ std::string mimePackageText() {
 std::string desktopShortcutText(const std::string& programPath, const std::string& programFolder) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=Kestrova\n"
            "Exec=" +
            quoteExecArgument(programPath) +
