@@ -105,7 +105,7 @@ save_through_dialog() {
 
 # 1. A typed survey saved through the Save-as dialog (Ctrl+S on an unnamed sheet).
 launch
-main=$(wait_window "^Kestrova") || fail "the main window did not appear"
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
 keys "$main" ctrl+s
@@ -124,7 +124,7 @@ cp "$work/home/system.ini" "$work/placement.1"
 
 # 2. Opened again through the Open dialog, saved under a new name through Save as.
 launch
-main=$(wait_window "^Kestrova") || fail "the main window did not appear"
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" ctrl+o
 save_through_dialog "ファイルを開く" "$work/triangle.kes"
@@ -191,7 +191,7 @@ cmp -s "$work/placement.1" "$work/placement.2" || fail "the window moved between
 # 6. Ten starts and closes leave the placement file byte for byte as it was.
 for i in $(seq 10); do
   launch
-  main=$(wait_window "^Kestrova") || fail "the main window did not appear (start $i)"
+  main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (start $i)"
   sleep 0.3
   keys "$main" alt+f x
   wait_exit
@@ -210,7 +210,7 @@ cmp -s "$(dirname "$0")/../data/template/full_500.syk" "$work/t.syk" || fail "th
 keys "$designer" Escape
 answer "様式の作成の終了"
 wait_gone "$designer" || fail "the designer stayed open"
-main=$(wait_window "^Kestrova") || fail "the main window is gone"
+main=$(wait_window "^Kestrova - ") || fail "the main window is gone"
 keys "$main" alt+f x
 wait_exit
 echo "real program: save, open, save as, test print, print window, workbook, placement and designer passed"

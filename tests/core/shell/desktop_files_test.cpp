@@ -58,6 +58,13 @@ TEST(DesktopFiles, EntriesNameTheProgramAndTheTypes) {
     EXPECT_NE(shortcut.find("\nPath=/home/u/k/\n"), std::string::npos);
 }
 
+// The installed files are the ones the program writes for a program found on the PATH.
+TEST(DesktopFiles, InstalledFilesMatchTheWrittenOnes) {
+    const std::string packaging = std::string(KESTROVA_TEST_DATA) + "/../../packaging/";
+    EXPECT_EQ(bytesOf(packaging + "kestrova.desktop"), applicationEntryText("kestrova"));
+    EXPECT_EQ(bytesOf(packaging + "kestrova.xml"), mimePackageText());
+}
+
 TEST(DesktopFiles, RewritesOnlyWhenTheContentChanges) {
     const std::string path = tempPath("entry.desktop");
     fs::remove(path);
