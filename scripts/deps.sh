@@ -10,7 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   poppler-utils locales cups printer-driver-cups-pdf
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils wmctrl imagemagick
+  # The desktop side: file types, application entries, opening files, toolbar icons;
+  # dpkg-shlibdeps and file for the Debian package.
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin
+  adwaita-icon-theme dpkg-dev file
   # The workbook tests: a real spreadsheet program recalculates and converts the export.
   libreoffice-calc-nogui unzip
 )

@@ -20,6 +20,27 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
+# The Debian package installs here with apt, and its programs work from where it put
+# them; the desktop's caches know the types. It is removed again afterwards.
+deb=$(bash scripts/package.sh build)
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+  "./$deb" >/dev/null
+remove_package() { $sudo_cmd dpkg -r kestrova >/dev/null; }
+trap 'remove_package; print_queue_stop' EXIT
+/usr/bin/kestrova-cli compute tests/data/survey/square.kes | grep -q . ||
+  { echo "kestrova-cli from the package computed nothing"; exit 1; }
+desktop-file-validate /usr/share/applications/kestrova.desktop
+[ -f /usr/share/kestrova/manual/index.html ]
+probe=$(mktemp -d)
+: >"$probe/some.kes"
+[ "$(XDG_DATA_HOME="$probe" xdg-mime query filetype "$probe/some.kes")" = application/x-kestrova-kes ] ||
+  { echo "the installed package does not register the .kes type"; exit 1; }
+rm -rf "$probe"
+remove_package
+trap print_queue_stop EXIT
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON \
   -DKESTROVA_BENCH=OFF -DKESTROVA_WERROR=ON
 cmake --build build-asan -j "$jobs"

@@ -1,44 +1,29 @@
 #include <QApplication>
-#include <QMessageBox>
-#include <QScreen>
+#include <QIcon>
 
 #include "common/app_context.h"
 #include "common/message_service.h"
+#include "common/toolbar_icons.h"
 #include "qtrender/font_mapping.h"
-#include "settings/defaults_file.h"
-#include "settings/placement_file.h"
-#include "settings/program_folder.h"
 #include "shell/main_window.h"
 #include "shell/qt_translation.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
+    QApplication::setWindowIcon(kestrova::app::programIcon());
     kestrova::installFontSubstitutions();
     kestrova::app::installQtTranslation(app);
+    kestrova::app::chooseIconTheme();
 
     kestrova::app::AppContext context;
-    kestrova::app::MessageService& messages = *context.messages;
-
-    auto folder = kestrova::findProgramFolder();
-    if (!folder) {
-        messages.tell(nullptr, QStringLiteral("プログラムフォルダを作成できません。"),
-                      QStringLiteral("Kestrova"), kestrova::app::MessageIcon::Critical);
-        return 1;
-    }
-    context.programFolder = *folder;
-    auto defaults = kestrova::readProgramDefaults(context.workspace, context.programFolder);
-    if (!defaults.ok() && defaults.form != kestrova::DefaultsFileForm::Lines18) {
-        messages.tell(nullptr,
-                      QStringLiteral(
-                          "初期設定ファイル system.dll を使用できません。標準の設定で起動します。"),
-                      QStringLiteral("Kestrova"), kestrova::app::MessageIcon::Warning);
-    }
-    context.placement = kestrova::loadWindowPlacement(context.programFolder);
+    if (!kestrova::app::runStartup(context)) return 1;
 
     kestrova::app::MainWindow window(context);
     if (!window.screenIsLargeEnough() &&
-        messages.ask(
+        context.messages->ask(
             nullptr,
             QStringLiteral("モニタの解像度により正しく表示されない可能性があります。続けますか？"),
             QStringLiteral("システムの中止")) != kestrova::app::MessageAnswer::Yes) {

@@ -87,7 +87,7 @@ click() {
 
 "$app" >>"$work/app.log" 2>&1 & app_pid=$!
 pids+=($app_pid)
-main=$(wait_window "^Kestrova") || fail "the main window did not appear"
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" alt+t q
 plan=$(wait_window "^森林ﾌﾟﾗﾆﾒｰﾀｰ\$") || fail "the planimeter did not open"

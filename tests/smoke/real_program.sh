@@ -106,7 +106,7 @@ save_through_dialog() {
 
 # 1. A typed survey saved through the Save-as dialog (Ctrl+S on an unnamed sheet).
 launch
-main=$(wait_window "^Kestrova") || fail "the main window did not appear"
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
 keys "$main" ctrl+s
@@ -125,7 +125,7 @@ cp "$work/home/system.ini" "$work/placement.1"
 
 # 2. Opened again through the Open dialog, saved under a new name through Save as.
 launch
-main=$(wait_window "^Kestrova") || fail "the main window did not appear"
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" ctrl+o
 save_through_dialog "ファイルを開く" "$work/triangle.kes"
@@ -192,7 +192,7 @@ cmp -s "$work/placement.1" "$work/placement.2" || fail "the window moved between
 # 6. Ten starts and closes leave the placement file byte for byte as it was.
 for i in $(seq 10); do
   launch
-  main=$(wait_window "^Kestrova") || fail "the main window did not appear (start $i)"
+  main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (start $i)"
   sleep 0.3
   keys "$main" alt+f x
   wait_exit
@@ -211,14 +211,14 @@ cmp -s "$(dirname "$0")/../data/template/full_500.syk" "$work/t.syk" || fail "th
 keys "$designer" Escape
 answer "様式の作成の終了"
 wait_gone "$designer" || fail "the designer stayed open"
-main=$(wait_window "^Kestrova") || fail "the main window is gone"
+main=$(wait_window "^Kestrova - ") || fail "the main window is gone"
 keys "$main" alt+f x
 wait_exit
 # 8. Killed after typing, never saved: the next start offers the legs back (はい), and a
 #    recovery declined (いいえ) is kept aside under a dated name.
 for answer_key in Return alt+n; do
   launch
-  main=$(wait_window "^Kestrova") || fail "the main window did not appear (recovery)"
+  main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (recovery)"
   sleep 0.5
   keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
   for _ in $(seq 100); do ls "$work"/home/recovery-*.kws >/dev/null 2>&1 && break; sleep 0.1; done
@@ -226,7 +226,7 @@ for answer_key in Return alt+n; do
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null
   launch
-  main=$(wait_window "^Kestrova") || fail "the main window did not appear after the kill"
+  main=$(wait_window "^Kestrova - ") || fail "the main window did not appear after the kill"
   answer "データの復元" "$answer_key"
   if [ "$answer_key" = Return ]; then
     keys "$main" ctrl+s

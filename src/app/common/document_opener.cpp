@@ -9,4 +9,8 @@ bool DesktopDocumentOpener::open(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool DocumentOpener::openAddress(const QString& address) {
+    return QDesktopServices::openUrl(QUrl(address));
+}
+
 }  // namespace kestrova::app

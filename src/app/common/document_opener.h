@@ -11,6 +11,8 @@ public:
     virtual ~DocumentOpener() = default;
     // False when the desktop has nothing that opens it.
     virtual bool open(const QString& path) = 0;
+    // A web address in the browser (the home page). False when nothing opens it.
+    virtual bool openAddress(const QString& address);
 };
 
 // The desktop's own choice (QDesktopServices).

@@ -201,6 +201,10 @@ private:
     void startRecovery();
     void scheduleRecovery(bool now);
     void endRecovery();
+    // Help menu (main_window_help.cpp).
+    void connectHelpCommands();
+    void openHelp();
+    void createDesktopShortcut();
 
     AppContext& ctx_;
     Workspace& ws_;

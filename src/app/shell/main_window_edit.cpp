@@ -121,7 +121,8 @@ void MainWindow::copyRows() {
     ws_.rowClipboard = copyLines(ws_.working, gridSelection());
     action(Command::PasteRows)->setEnabled(true);
     if (QAction* button = toolButtons_[indexOf(Command::PasteRows)])
-        button->setIcon(commandIcon(commandInfo(Command::PasteRows).glyph));
+        button->setIcon(toolbarIcon(commandInfo(Command::PasteRows).key,
+                                    commandInfo(Command::PasteRows).glyph));
     entryBox_->setFocus();
     entryBox_->selectAll();
 }

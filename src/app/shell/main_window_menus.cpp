@@ -46,6 +46,10 @@ bool availableNow(Command command) {
         case Command::SplitSurvey:
         case Command::MakeTemplate:
         case Command::Planimeter:
+        case Command::Help:
+        case Command::HomePage:
+        case Command::DesktopShortcut:
+        case Command::Version:
             return true;
         default:
             return false;
@@ -60,7 +64,7 @@ void MainWindow::buildMenusAndToolbar() {
         a->setObjectName(c.menuName);
         if (!c.shortcut.isEmpty()) a->setShortcut(QKeySequence(c.shortcut));
         a->setEnabled(availableNow(c.command));
-        if (!c.glyph.isEmpty()) a->setIcon(commandIcon(c.glyph));
+        if (!c.glyph.isEmpty()) a->setIcon(toolbarIcon(c.key, c.glyph));
         actions_[indexOf(c.command)] = a;
     }
     // Hidden items: the set-up item (the toolbar button stays), the sheet-info item
@@ -93,7 +97,7 @@ void MainWindow::buildMenusAndToolbar() {
         // The button shares the menu item's command but keeps its own enabled state,
         // since the set-up item is hidden while its button works.
         const bool setUp = *command == Command::PrinterSetup;
-        auto* b = new QAction(commandIcon(info.glyph), info.toolTip, this);
+        auto* b = new QAction(toolbarIcon(info.key, info.glyph), info.toolTip, this);
         b->setObjectName(QStringLiteral("tb_") + info.key);
         b->setToolTip(info.toolTip);
         QAction* menuAction = action(*command);
@@ -111,8 +115,8 @@ void MainWindow::buildMenusAndToolbar() {
         toolbar_->addAction(b);
         toolButtons_[indexOf(*command)] = b;
     }
-    toolButtons_[indexOf(Command::PasteRows)]->setIcon(
-        commandIcon(commandInfo(Command::PasteRows).glyph, true));
+    toolButtons_[indexOf(Command::PasteRows)]->setIcon(toolbarIcon(
+        commandInfo(Command::PasteRows).key, commandInfo(Command::PasteRows).glyph, true));
 
     connect(action(Command::Exit), &QAction::triggered, this, &MainWindow::close);
     connect(action(Command::New), &QAction::triggered, this, &MainWindow::newSheet);
@@ -134,6 +138,7 @@ void MainWindow::buildMenusAndToolbar() {
     connectEditCommands();
     connectHistoryCommands();
     connectToolWindows();
+    connectHelpCommands();
 }
 
 // 印刷: the stored sheets made current, the print window, then the working sheet takes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrova::app {
+
+struct AppContext;
+
+struct StartupOptions {
+    int splashMs = 2000;  // how long the start-up picture stays after the work
+    QString programPath;  // the program the file types open; empty: this one
+    QString dataHome;     // where the file types go; empty: the user's
+    bool registerFileTypes = true;
+};
+
+// The program's one-time start-up, run before the main window: shows the start-up
+// picture, settles the program folder, reads the defaults, makes ".kes" and ".syk"
+// open here, reads the window placement, and returns when the picture has closed.
+// False when the program cannot go on (no program folder; the user was told).
+bool runStartup(AppContext& context, const StartupOptions& options = {});
+
+}  // namespace kestrova::app

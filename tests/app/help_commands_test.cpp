@@ -1,0 +1,213 @@
+// The help menu, the version window, the toolbar pictures and the start-up routine.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include "about/version_window.h"
+#include "common/toolbar_icons.h"
+#include "common/twips.h"
+#include "shell/command_table.h"
+#include "shell/desktop_files.h"
+#include "shell/startup.h"
+#include "support/main_window_fixture.h"
+
+using namespace kestrova;
+using namespace kestrova::app;
+
+namespace {
+
+class RecordingOpener : public DocumentOpener {
+public:
+    bool open(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    bool openAddress(const QString& address) override {
+        opened << address;
+        return true;
+    }
+    QStringList opened;
+};
+
+QAction* menuItem(MainWindow& w, const char* name) {
+    return w.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class HelpCommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+private slots:
+    void initTestCase() {
+        // The desktop folder and the data folder are the test's own.
+        qputenv("HOME", home_.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        chooseIconTheme();
+    }
+
+    void helpOpensTheManualAndHomePageTheAddress() {
+        testing::MainWindowFixture f;
+        RecordingOpener opener;
+        f.context.documents = &opener;
+        QAction* help = menuItem(*f.window, "HELP");
+        QVERIFY(help->isEnabled());
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        help->trigger();
+        menuItem(*f.window, "IDM_HOME")->trigger();
+        QCOMPARE(opener.opened.size(), 2);
+        QVERIFY2(QFile::exists(opener.opened[0]), qPrintable(opener.opened[0]));
+        QVERIFY(opener.opened[0].endsWith("manual/index.html"));
+        QVERIFY(opener.opened[1].startsWith("https://"));
+        QVERIFY(f.messages.shown().empty());
+    }
+
+    void manualItemFollowsTheManualFile() {
+        {
+            testing::MainWindowFixture f;
+            QVERIFY(!menuItem(*f.window, "IDM_manual")->isVisible());
+        }
+        QTemporaryDir folder;
+        QFile pdf(folder.path() + "/manual.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.close();
+        // The fixture's folder is fixed at construction: build one over this folder.
+        AppContext context;
+        testing::ScriptedMessageService messages;
+        context.messages = &messages;
+        context.programFolder = folder.path().toStdString() + "/";
+        context.writeSettingsFiles = false;
+        context.placement.fill("0");
+        MainWindow window(context);
+        QVERIFY(menuItem(window, "IDM_manual")->isVisible());
+        QVERIFY(window.findChild<QAction*>("tb_manual")->isVisible());
+    }
+
+    void desktopShortcutIsMadeOnceAndFailureSaysSo() {
+        testing::MainWindowFixture f;
+        const QString desktop = home_.path() + "/Desktop";
+        QDir(desktop).removeRecursively();
+        QAction* item = menuItem(*f.window, "IDM_ShortCut");
+        item->trigger();
+        item->trigger();
+        QCOMPARE(QDir(desktop).entryList(QDir::Files), QStringList{"Kestrova.desktop"});
+        QCOMPARE(f.messages.shown().size(), 2u);
+        QCOMPARE(f.messages.shown()[1].text, QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄを作成しました。"));
+        QCOMPARE(f.messages.shown()[1].caption, QStringLiteral("ｼｮｰﾄｶｯﾄの作成"));
+        QCOMPARE(f.messages.shown()[1].icon, MessageIcon::Exclamation);
+
+        // A file where the desktop folder should be: no success is reported.
+        QDir(desktop).removeRecursively();
+        QFile blocker(desktop);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.messages.clear();
+        item->trigger();
+        QCOMPARE(f.messages.shown().size(), 1u);
+        QVERIFY(f.messages.shown()[0].text.startsWith(
+            QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄを作成できませんでした。")));
+        QCOMPARE(f.messages.shown()[0].icon, MessageIcon::Critical);
+        QFile::remove(desktop);
+    }
+
+    void versionWindowAnimatesAndFreezesWhileAButtonIsHeld() {
+        testing::MainWindowFixture f;
+        VersionWindow window(f.context, f.window.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova のﾊﾞｰｼﾞｮﾝ情報"));
+        QVERIFY(window.findChild<QLabel*>("lblTitle")->text().startsWith("Kestrova  Ver."));
+        QCOMPARE(window.animationTimer()->interval(), 70);
+        QTRY_VERIFY(window.strip()->x() < 0);
+
+        auto* ok = window.findChild<QAbstractButton*>("cmdOK");
+        QTest::mousePress(ok, Qt::LeftButton);
+        QVERIFY(!window.animationTimer()->isActive());
+        const int held = window.strip()->x();
+        QTest::qWait(200);
+        QCOMPARE(window.strip()->x(), held);
+        // Let go outside the button: the strip moves on and the window stays.
+        QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(window.animationTimer()->isActive());
+        QVERIFY(window.isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
+    void systemInformationWithoutAProgramSaysSo() {
+        testing::MainWindowFixture f;
+        VersionWindow window(f.context, f.window.get());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", home_.path().toUtf8());  // no program found there
+        QTest::mouseClick(window.findChild<QAbstractButton*>("cmdSysInfo"), Qt::LeftButton);
+        qputenv("PATH", path);
+        QCOMPARE(f.messages.shown().size(), 1u);
+        QCOMPARE(f.messages.shown()[0].text, QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"));
+        QCOMPARE(f.messages.shown()[0].buttons, MessageButtons::Ok);
+    }
+
+    // With a desktop icon theme installed, every button shows a picture, never the
+    // character tile of a theme that lacks it.
+    void toolbarShowsPicturesNotTiles() {
+        for (const auto& command : toolbarLayout()) {
+            if (!command) continue;
+            const CommandInfo& info = commandInfo(*command);
+            const QImage picture = toolbarIcon(info.key, info.glyph).pixmap(22, 22).toImage();
+            const QImage tile = commandIcon(info.glyph).pixmap(22, 22).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(info.key));
+            QVERIFY2(picture != tile, qPrintable(info.key));
+        }
+        // The greyed paste image differs from the live one.
+        QVERIFY(toolbarIcon("harituke", "貼", true).pixmap(22, 22).toImage() !=
+                toolbarIcon("harituke", "貼").pixmap(22, 22).toImage());
+    }
+
+    void startupSettlesTheFolderAndRegistersOnce() {
+        QTemporaryDir dir;
+        qputenv("KESTROVA_HOME", (dir.path() + "/home").toUtf8());
+        const QString data = dir.path() + "/data";
+        StartupOptions options;
+        options.splashMs = 50;
+        options.dataHome = data;
+        options.programPath = QStringLiteral("/opt/a $b/kestrova");
+        QRect splashPlace;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmSplash" && w->isVisible()) splashPlace = w->geometry();
+        });
+        watch.start();
+        AppContext context;
+        testing::ScriptedMessageService messages;
+        context.messages = &messages;
+        QVERIFY(runStartup(context, options));
+        qunsetenv("KESTROVA_HOME");
+        QCOMPARE(QString::fromStdString(context.programFolder), dir.path() + "/home/");
+        QVERIFY(QFile::exists(dir.path() + "/home/system.ini"));
+        QVERIFY(messages.shown().empty());
+
+        QWidget probe;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(splashPlace.size(), QSize(toPixelsX(&probe, 6000), toPixelsY(&probe, 3435)));
+        QCOMPARE(splashPlace.left(), (screen.width() - splashPlace.width()) / 2);
+        QCOMPARE(splashPlace.top(),
+                 (screen.height() - splashPlace.height()) / 2 - toPixelsY(&probe, 500));
+
+        const QString entry = QString::fromStdString(applicationEntryPath(data.toStdString()));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Exec=\"/opt/a \\\\$b/kestrova\" %f"));
+    }
+};
+
+QTEST_MAIN(HelpCommandsTest)
+#include "help_commands_test.moc"

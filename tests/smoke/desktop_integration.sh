@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The desktop finds the program as a user's desktop does: the built program, copied to
+# a folder whose name holds a space and a "$", starts twice under a private X display;
+# the first start writes one application entry and one MIME package, the second leaves
+# them untouched; xdg-mime names the survey type and its program, and `gio open` on a
+# survey file starts the program on that file.
+# Usage: desktop_integration.sh PROGRAM SURVEY.kes
+set -uo pipefail
+built=$1
+survey=$2
+work=$(mktemp -d /tmp/kestrova-desktop.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  exit 1
+}
+for t in Xvfb openbox xdotool wmctrl xdg-mime gio desktop-file-validate update-mime-database \
+  update-desktop-database; do
+  command -v "$t" >/dev/null || fail "missing $t (bash scripts/deps.sh)"
+done
+for d in $(seq 200 259); do
+  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
+done
+Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+export DISPLAY=":$d"
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & pids+=($!)
+export HOME="$work/user" KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" \
+  "$XDG_CACHE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP
+export CUPS_SERVER="$work/no-print-server.sock"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+folder="$work/my \$apps"
+mkdir -p "$folder"
+app="$folder/kestrova"
+cp "$built" "$app"
+
+# wait_window TITLE-REGEX: the id of a visible window whose title matches
+wait_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# start_and_close: one start of the program with nothing open, ended by the window manager
+start_and_close() {
+  "$app" >>"$work/app.log" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  wait_window '^Kestrova - ' >/dev/null || fail "no main window"
+  wmctrl -c 'Kestrova - ' >/dev/null 2>&1
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end on close"
+  wait "$pid"
+}
+
+entry="$XDG_DATA_HOME/applications/kestrova.desktop"
+package="$XDG_DATA_HOME/mime/packages/kestrova.xml"
+start_and_close
+[ -f "$entry" ] || fail "no application entry"
+[ -f "$package" ] || fail "no MIME package"
+desktop-file-validate "$entry" || fail "the application entry is not valid"
+[ "$(ls "$XDG_DATA_HOME/applications"/*.desktop | wc -l)" -eq 1 ] || fail "more than one entry"
+[ "$(ls "$XDG_DATA_HOME/mime/packages" | wc -l)" -eq 1 ] || fail "more than one MIME package"
+before=$(stat -c '%i %Y.%y' "$entry" "$package")
+sleep 1.1
+start_and_close
+[ "$(stat -c '%i %Y.%y' "$entry" "$package")" = "$before" ] || fail "the second start rewrote them"
+[ "$(ls "$XDG_DATA_HOME/applications"/*.desktop | wc -l)" -eq 1 ] || fail "more than one entry"
+
+# The caches are refreshed beside the start, not before it: give them a moment.
+cp "$survey" "$work/some.kes"
+: >"$work/form.syk"
+for _ in $(seq 50); do
+  [ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ] && break
+  sleep 0.1
+done
+[ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ] ||
+  fail "xdg-mime gives $(xdg-mime query filetype "$work/some.kes") for a .kes file"
+[ "$(xdg-mime query filetype "$work/form.syk")" = application/x-kestrova-syk ] ||
+  fail "xdg-mime gives $(xdg-mime query filetype "$work/form.syk") for a .syk file"
+[ "$(xdg-mime query default application/x-kestrova-kes)" = kestrova.desktop ] ||
+  fail "the .kes type is not opened by kestrova.desktop"
+
+# Opening the file from the desktop: the program comes up on it, from its own folder.
+gio open "$work/some.kes" >>"$work/app.log" 2>&1 || fail "gio open failed"
+w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "the program did not open some.kes"
+pid=$(xdotool getwindowpid "$w")
+[ "$(readlink "/proc/$pid/exe")" = "$app" ] || fail "started $(readlink "/proc/$pid/exe")"
+kill "$pid"
+echo "desktop integration: passed"
