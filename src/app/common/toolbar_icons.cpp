@@ -189,6 +189,8 @@ QString themeIconName(const QString& key) {
         {QStringLiteral("end"), QStringLiteral("application-exit")},
         {QStringLiteral("copy"), QStringLiteral("edit-copy")},
         {QStringLiteral("harituke"), QStringLiteral("edit-paste")},
+        {QStringLiteral("undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("redo"), QStringLiteral("edit-redo")},
         {QStringLiteral("ins"), QStringLiteral("list-add")},
         {QStringLiteral("del"), QStringLiteral("list-remove")},
         {QStringLiteral("option"), QStringLiteral("preferences-desktop-font")},

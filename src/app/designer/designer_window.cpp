@@ -174,7 +174,7 @@ void DesignerWindow::buildMenusAndToolbar(QVBoxLayout* whole) {
     toolbar_->setIconSize(QSize(20, 20));
     auto button = [this](const char* key, const QString& glyph, const QString& tip,
                          QAction* target) {
-        QAction* b = toolbar_->addAction(commandIcon(glyph), tip);
+        QAction* b = toolbar_->addAction(toolbarIcon(QString::fromLatin1(key), glyph), tip);
         b->setObjectName(QString::fromLatin1(key));
         connect(b, &QAction::triggered, target, &QAction::trigger);
         connect(target, &QAction::changed, b, [b, target] {
@@ -190,7 +190,8 @@ void DesignerWindow::buildMenusAndToolbar(QVBoxLayout* whole) {
     button("save", QStringLiteral("名"), QStringLiteral("名前を付けて保存"), saveAction);
     toolbar_->addSeparator();
     QAction* printerSetup =
-        toolbar_->addAction(commandIcon(QStringLiteral("設")), QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
+        toolbar_->addAction(toolbarIcon(QStringLiteral("printer"), QStringLiteral("設")),
+                            QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
     printerSetup->setObjectName(QStringLiteral("printer"));
     connect(printerSetup, &QAction::triggered, this, &DesignerWindow::onPrinterProperties);
     button("print", QStringLiteral("印"), QStringLiteral("印刷"), printAction);
@@ -208,9 +209,10 @@ void DesignerWindow::buildMenusAndToolbar(QVBoxLayout* whole) {
     QAction* paste =
         button("harituke", QStringLiteral("貼"), QStringLiteral("項目の貼り付け"), pasteAction_);
     // A greyed image until something was copied.
-    paste->setIcon(commandIcon(QStringLiteral("貼"), true));
+    paste->setIcon(toolbarIcon(QStringLiteral("harituke"), QStringLiteral("貼"), true));
     connect(pasteAction_, &QAction::changed, paste, [paste, this] {
-        paste->setIcon(commandIcon(QStringLiteral("貼"), !pasteAction_->isEnabled()));
+        paste->setIcon(toolbarIcon(QStringLiteral("harituke"), QStringLiteral("貼"),
+                                   !pasteAction_->isEnabled()));
     });
     toolbar_->addSeparator();
     button("help", QStringLiteral("？"), QStringLiteral("ﾍﾙﾌﾟ"), helpAction);
