@@ -100,7 +100,12 @@ DesignerWindow::DesignerWindow(AppContext& context, QWidget* parent, QString sta
     loadItem();
 }
 
-DesignerWindow::~DesignerWindow() = default;
+DesignerWindow::~DesignerWindow() {
+    // Closing hands the focus on and may change the boxes; their reports must not reach a
+    // window whose members are gone by the time QDialog's destructor hides it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 // ---------------------------------------------------------------------------------
 // Building

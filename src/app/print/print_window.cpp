@@ -79,7 +79,12 @@ PrintWindow::PrintWindow(AppContext& context, QWidget* parent)
     open();
 }
 
-PrintWindow::~PrintWindow() = default;
+PrintWindow::~PrintWindow() {
+    // Closing hands the focus on, and a box that loses it reports to this window, whose
+    // members are gone by the time QDialog's destructor hides it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 StoredSheets& PrintWindow::sheets() { return context_.workspace.stored; }
 
