@@ -205,6 +205,13 @@ void FolderLabel::dropEvent(QDropEvent* event) {
 
 // ---------------------------------------------------------------------------------
 
+FormatDialog::~FormatDialog() {
+    // Closing hands the focus on, and a calibration box that loses it would commit into a
+    // dialog whose members are gone by the time QDialog's destructor hides it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 FormatDialog::FormatDialog(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("Form2"));

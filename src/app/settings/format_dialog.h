@@ -77,6 +77,7 @@ class FormatDialog : public QDialog {
     Q_OBJECT
 public:
     FormatDialog(AppContext& context, QWidget* parent = nullptr);
+    ~FormatDialog() override;
 
     // OK: the dialog's values into the working sheet, the program-wide ones into all
     // ten stored sheets as well, then close.
