@@ -1,10 +1,7 @@
 #include "designer/designer_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -23,18 +19,15 @@
 #include <cmath>
 
 #include "common/app_context.h"
-#include "common/print_job.h"
 #include "common/toolbar_icons.h"
 #include "common/twips.h"
+#include "designer/designer_text.h"
 #include "designer/position_dialog.h"
 #include "print/page_picture.h"
-#include "print/paper_names.h"
+#include "print/printer_group.h"
 #include "print/step_box.h"
-#include "qtrender/qt_draw_surface.h"
 #include "survey/numbers.h"
-#include "survey/program_settings.h"
 #include "template/draw_template.h"
-#include "template/template_file.h"
 
 namespace kestrova::app {
 
@@ -48,9 +41,6 @@ constexpr double kSampleWidth = 4695;
 constexpr double kSampleHeight = 976;
 constexpr double kCoordinateStep = 100;
 constexpr double kCoordinateLimit = 99999;
-const QString kFilter = QStringLiteral("様式ﾌｧｲﾙ(*.syk)|*.syk|");
-const QString kReadErrorText = QStringLiteral(
-    "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。");
 
 void name(QObject* object, const char* objectName) {
     object->setObjectName(QString::fromLatin1(objectName));
@@ -61,9 +51,6 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     label->setBuddy(buddy);
     return label;
 }
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-QString q(const char* s) { return QString::fromUtf8(s); }
 
 // A box shows the leading-number value of its field: "1500", "12.5".
 QString numberShown(double v) { return QString::number(v, 'g', 15); }
@@ -86,9 +73,6 @@ DesignerWindow::DesignerWindow(AppContext& context, QWidget* parent, QString sta
     results_ = computeSheetResults(stored);
 
     pasteAction_->setEnabled(false);
-    printerList_->addItems(context_.printers.names());
-    printerList_->setCurrentIndex(std::max(0, printerList_->findText(context_.printers.current())));
-    typeLabel_->setText(context_.printers.current());
     // Filling the lists selects their first entries: nothing of that is an edit.
     loading_ = true;
     fontList_->addItems(QFontDatabase::families());
@@ -117,7 +101,9 @@ void DesignerWindow::build() {
 
     auto* left = new QVBoxLayout;
     left->addWidget(buildItemPanel());
-    left->addWidget(buildPrinterGroup());
+    printerGroup_ =
+        new PrinterGroup(context_.printers, *context_.messages, QStringLiteral("様式の作成"), this);
+    left->addWidget(printerGroup_);
     left->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
@@ -364,32 +350,6 @@ QWidget* DesignerWindow::buildItemPanel() {
     return group;
 }
 
-QWidget* DesignerWindow::buildPrinterGroup() {
-    auto* group = new QGroupBox(QStringLiteral("ﾌﾟﾘﾝﾀ"), this);
-    printerList_ = new QComboBox(group);
-    name(printerList_, "printerList");
-    printerList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    printerList_->setMinimumContentsLength(14);
-    typeLabel_ = new QLabel(group);
-    name(typeLabel_, "typeLabel");
-    paperLabel_ = new QLabel(group);
-    name(paperLabel_, "paperLabel");
-    printerProperties_ = new QPushButton(QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&R)"), group);
-    name(printerProperties_, "printerPropertiesButton");
-    printerProperties_->setAutoDefault(false);
-    auto* grid = new QGridLayout(group);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(buddyLabel(QStringLiteral("名前(&N):"), printerList_, group), 0, 0);
-    grid->addWidget(printerList_, 0, 1);
-    grid->addWidget(printerProperties_, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("種類:"), group), 1, 0);
-    grid->addWidget(typeLabel_, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("用紙:"), group), 2, 0);
-    grid->addWidget(paperLabel_, 2, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-    return group;
-}
-
 QWidget* DesignerWindow::buildPreviewFrame() {
     auto* group = new QGroupBox(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"), this);
     previewFrame_ = new QFrame(group);
@@ -493,8 +453,13 @@ void DesignerWindow::connectPanel() {
     connect(pointButton_, &QPushButton::clicked, this, &DesignerWindow::positionFromSurveyPoint);
     connect(swapButton_, &QPushButton::clicked, this, &DesignerWindow::swapEnds);
 
-    connect(printerList_, &QComboBox::activated, this, &DesignerWindow::onPrinterChosen);
-    connect(printerProperties_, &QPushButton::clicked, this, &DesignerWindow::onPrinterProperties);
+    connect(printerGroup_, &PrinterGroup::choosing, this, &DesignerWindow::closeZoom);
+    connect(printerGroup_, &PrinterGroup::chosen, this, [this] {
+        sizePreview();
+        redraw();
+    });
+    connect(printerGroup_->propertiesButton(), &QPushButton::clicked, this,
+            &DesignerWindow::onPrinterProperties);
 
     connect(preview_, &PagePicture::pressed, this, [this](double x, double y) { openZoom(x, y); });
     connect(preview_, &PagePicture::moved, this, [this](double x, double y) {
@@ -723,7 +688,7 @@ void DesignerWindow::sizePreview() {
                          preview_->width(), preview_->height());
     zoomView_->move((previewFrame_->width() - zoomView_->width()) / 2,
                     (previewFrame_->height() - zoomView_->height()) / 2);
-    paperLabel_->setText(paperName(windowsPaperCode(context_.printers.pageLayout().pageSize())));
+    printerGroup_->showPaper();
 }
 
 void DesignerWindow::redraw() {
@@ -785,201 +750,6 @@ void DesignerWindow::restoreOverlayFromButton() {
     overlay_ = overlayButton_ && overlayButton_->isChecked();
     overlayAction_->setChecked(overlay_);
     redraw();
-}
-
-// ---------------------------------------------------------------------------------
-// Files
-
-void DesignerWindow::updateCaption() { setWindowTitle(q(designerCaption(d_.tmpl.path))); }
-
-QString DesignerWindow::startFolder() const {
-    if (!d_.tmpl.path.empty())
-        return QFileInfo(QString::fromStdString(d_.tmpl.path)).absolutePath();
-    return QString::fromStdString(
-        readProgramSettings(context_.workspace.working.sys).templateFolder);
-}
-
-bool DesignerWindow::askToClear(const QString& caption) {
-    if (!templateHasDrawnItems(d_.tmpl)) return true;
-    return context_.messages->ask(this, q(kClearTemplateText), caption) == MessageAnswer::Yes;
-}
-
-void DesignerWindow::newTemplate() {
-    closeZoom();
-    if (!askToClear(QStringLiteral("新規作成"))) return;
-    overlay_ = false;
-    d_.currentItem = 1;
-    resetTemplate(d_.tmpl);
-    d_.tmpl.path.clear();
-    updateCaption();
-    loadItem();
-    restoreOverlayFromButton();
-}
-
-void DesignerWindow::loadFrom(const QString& path) {
-    d_.currentItem = 1;
-    ReadResult<Template> read = loadTemplate(path.toStdString());
-    if (read) {
-        d_.tmpl = std::move(*read.value);
-        d_.tmpl.path = path.toStdString();
-    } else {
-        d_.tmpl = Template{};
-        context_.messages->tell(this, kReadErrorText, QStringLiteral("読み込みエラー"),
-                                MessageIcon::Warning);
-    }
-    updateCaption();
-    loadItem();
-}
-
-void DesignerWindow::openTemplate() {
-    closeZoom();
-    if (!askToClear(QStringLiteral("開く"))) {
-        refreshPanel();
-        updateCaption();
-        return;
-    }
-    const QString fileName = d_.tmpl.path.empty()
-                                 ? QString()
-                                 : QFileInfo(QString::fromStdString(d_.tmpl.path)).fileName();
-    const QString path = context_.fileDialogs->openFile(
-        this, {QStringLiteral("ファイルを開く"), kFilter, startFolder(), fileName});
-    overlay_ = false;
-    if (!path.isEmpty()) loadFrom(path);
-    restoreOverlayFromButton();
-}
-
-bool DesignerWindow::writeTo(const QString& path) {
-    const WriteResult written = saveTemplate(d_.tmpl, path.toStdString());
-    if (written) return true;
-    // The system's reason tells the user what to mend; the template stays as it was.
-    context_.messages->tell(this,
-                            QStringLiteral("%1 に保存できませんでした。\n%2")
-                                .arg(path, QString::fromStdString(written.error)),
-                            QStringLiteral("保存エラー"), MessageIcon::Warning);
-    return false;
-}
-
-void DesignerWindow::saveTemplateAs() {
-    closeZoom();
-    const QString fileName = d_.tmpl.path.empty()
-                                 ? QString()
-                                 : QFileInfo(QString::fromStdString(d_.tmpl.path)).fileName();
-    QString path = context_.fileDialogs->saveFile(
-        this, {QStringLiteral("名前を付けて保存"), kFilter, startFolder(), fileName});
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".syk");
-    if (QFileInfo::exists(path) &&
-        context_.messages->ask(
-            this, QStringLiteral("すでに同じファイルが存在します。\n上書き保存しますか？"),
-            QStringLiteral("ファイルの上書き確認")) != MessageAnswer::Yes)
-        return;
-    if (!writeTo(path)) return;
-    d_.tmpl.path = path.toStdString();
-    updateCaption();
-}
-
-void DesignerWindow::saveTemplateOver() {
-    closeZoom();
-    if (d_.tmpl.path.empty()) {
-        saveTemplateAs();
-        return;
-    }
-    const QString path = QString::fromStdString(d_.tmpl.path);
-    if (!writeTo(path)) return;
-    updateCaption();
-    context_.messages->tell(this, path + QStringLiteral(" に上書き保存しました    "),
-                            QStringLiteral("上書き保存"), MessageIcon::Information);
-}
-
-void DesignerWindow::testPrint() {
-    closeZoom();
-    if (context_.messages->ask(this, q(kTestPrintText), QStringLiteral("印刷")) !=
-        MessageAnswer::Yes)
-        return;
-    std::unique_ptr<PrintJob> job = context_.printers.startRun(
-        this, context_.fileDialogs, QStringLiteral("様式"), startFolder());
-    if (!job) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPainter painter;
-    bool painted = painter.begin(&job->device());
-    if (painted) {
-        {
-            QtDrawSurface surface(painter);
-            TemplateDrawOptions options;
-            options.sysTable = &context_.workspace.working.sys;
-            options.lineWidth = 2;
-            drawTemplate(surface, d_.tmpl, options);
-        }
-        painted = painter.end();
-    }
-    const WriteResult done = job->finish(painted);
-    QApplication::restoreOverrideCursor();
-    if (!done)
-        context_.messages->tell(this, job->failureText(done), QStringLiteral("印刷"),
-                                MessageIcon::Critical);
-}
-
-// ---------------------------------------------------------------------------------
-// Printer
-
-void DesignerWindow::onPrinterChosen(int index) {
-    closeZoom();
-    if (!context_.printers.choose(printerList_->itemText(index))) {
-        context_.messages->tell(this, QStringLiteral("該当するプリンタがありません"),
-                                QStringLiteral("様式の作成"), MessageIcon::Warning);
-        printerList_->setCurrentIndex(
-            std::max(0, printerList_->findText(context_.printers.current())));
-        return;
-    }
-    typeLabel_->setText(context_.printers.current());
-    sizePreview();
-    redraw();
-}
-
-void DesignerWindow::onPrinterProperties() {
-    closeZoom();
-    context_.printers.editPageSetup(this);
-    sizePreview();
-    redraw();
-}
-
-// ---------------------------------------------------------------------------------
-// Opening and closing
-
-void DesignerWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (startPathLoaded_) return;
-    startPathLoaded_ = true;
-    if (!startPath_.isEmpty()) loadFrom(startPath_);
-}
-
-bool DesignerWindow::event(QEvent* event) {
-    // The printer's paper may have changed elsewhere while the window was in the back.
-    if (event->type() == QEvent::WindowActivate) {
-        sizePreview();
-        if (!zoom_) redraw();
-    }
-    return QDialog::event(event);
-}
-
-void DesignerWindow::finish() {
-    closeZoom();
-    // The path is forgotten only once the close is confirmed: declining keeps 上書保存.
-    if (templateAsksBeforeClose(d_.tmpl) &&
-        context_.messages->ask(this, q(kCloseDesignerText), q(kCloseDesignerCaption)) !=
-            MessageAnswer::Yes)
-        return;
-    d_.tmpl.path.clear();
-    confirmedClose_ = true;
-    QDialog::reject();
-}
-
-void DesignerWindow::reject() {
-    if (confirmedClose_) {
-        QDialog::reject();
-        return;
-    }
-    finish();
 }
 
 }  // namespace kestrova::app

@@ -23,6 +23,7 @@ namespace kestrova::app {
 
 struct AppContext;
 class PagePicture;
+class PrinterGroup;
 class StepBox;
 
 // Form6 (様式の作成): edits a print template item by item over a quarter-size preview
@@ -73,7 +74,6 @@ protected:
 private:
     void build();
     QWidget* buildItemPanel();
-    QWidget* buildPrinterGroup();
     QWidget* buildPreviewFrame();
     void buildMenusAndToolbar(QVBoxLayout* whole);
     void connectPanel();
@@ -101,7 +101,6 @@ private:
     void restoreOverlayFromButton();
     void showPopup(const QPoint& global);
 
-    void onPrinterChosen(int index);
     void onPrinterProperties();
 
     AppContext& context_;
@@ -139,10 +138,7 @@ private:
     QPushButton* duplicateButton_ = nullptr;
     QPushButton* pointButton_ = nullptr;
     QPushButton* swapButton_ = nullptr;
-    QComboBox* printerList_ = nullptr;
-    QLabel* typeLabel_ = nullptr;
-    QLabel* paperLabel_ = nullptr;
-    QPushButton* printerProperties_ = nullptr;
+    PrinterGroup* printerGroup_ = nullptr;
     QFrame* previewFrame_ = nullptr;
     QWidget* shadow_ = nullptr;
     PagePicture* preview_ = nullptr;

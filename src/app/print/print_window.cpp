@@ -20,9 +20,9 @@
 #include "common/twips.h"
 #include "print/join_window.h"
 #include "print/page_picture.h"
-#include "print/paper_names.h"
 #include "print/print_layout.h"
 #include "print/print_run.h"
+#include "print/printer_group.h"
 #include "print/step_box.h"
 #include "qtrender/qt_draw_surface.h"
 #include "render/map_layout.h"
@@ -93,7 +93,8 @@ StoredSheets& PrintWindow::sheets() { return context_.workspace.stored; }
 
 void PrintWindow::build() {
     auto* left = new QVBoxLayout;
-    left->addWidget(buildPrinterGroup());
+    printerGroup_ = new PrinterGroup(context_.printers, *context_.messages, kCaption, this);
+    left->addWidget(printerGroup_);
     left->addWidget(buildTargetGroup(), 1);
 
     printButton_ = new QPushButton(QStringLiteral("印刷(&P)"), this);
@@ -114,32 +115,6 @@ void PrintWindow::build() {
     whole->addLayout(top, 1);
     whole->addLayout(buttons);
     setFixedSize(toPixelsX(this, kWindowWidth), toPixelsY(this, kWindowHeight));
-}
-
-QGroupBox* PrintWindow::buildPrinterGroup() {
-    auto* group = new QGroupBox(QStringLiteral("ﾌﾟﾘﾝﾀ"), this);
-    printerList_ = new QComboBox(group);
-    name(printerList_, "printerList");
-    printerList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    printerList_->setMinimumContentsLength(14);
-    typeLabel_ = new QLabel(group);
-    name(typeLabel_, "typeLabel");
-    paperLabel_ = new QLabel(group);
-    name(paperLabel_, "paperLabel");
-    printerProperties_ = new QPushButton(QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&R)"), group);
-    name(printerProperties_, "printerPropertiesButton");
-    printerProperties_->setAutoDefault(false);
-    auto* grid = new QGridLayout(group);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(buddyLabel(QStringLiteral("名前(&N):"), printerList_, group), 0, 0);
-    grid->addWidget(printerList_, 0, 1);
-    grid->addWidget(printerProperties_, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("種類:"), group), 1, 0);
-    grid->addWidget(typeLabel_, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("用紙:"), group), 2, 0);
-    grid->addWidget(paperLabel_, 2, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-    return group;
 }
 
 QGroupBox* PrintWindow::buildTargetGroup() {
@@ -295,8 +270,10 @@ QGroupBox* PrintWindow::buildPreviewFrame() {
 }
 
 void PrintWindow::connectControls() {
-    connect(printerList_, &QComboBox::activated, this, &PrintWindow::onPrinterChosen);
-    connect(printerProperties_, &QPushButton::clicked, this, &PrintWindow::onPrinterProperties);
+    connect(printerGroup_, &PrinterGroup::choosing, this, &PrintWindow::closeMagnifier);
+    connect(printerGroup_, &PrinterGroup::chosen, this, &PrintWindow::onPrinterChosen);
+    connect(printerGroup_->propertiesButton(), &QPushButton::clicked, this,
+            &PrintWindow::onPrinterProperties);
     connect(scaleBox_, &StepBox::changed, this, &PrintWindow::onScaleChanged);
     connect(scaleBox_, &StepBox::left, this, &PrintWindow::onScaleLeft);
     connect(mapTop_, &StepBox::changed, this, [this] { onMapBoxChanged(MapEdge::Top); });
@@ -381,9 +358,6 @@ void PrintWindow::open() {
     filling_ = false;
     fillSheetControls(selectedSheet());
 
-    printerList_->addItems(context_.printers.names());
-    printerList_->setCurrentIndex(std::max(0, printerList_->findText(context_.printers.current())));
-    typeLabel_->setText(context_.printers.current());
     sizePreview();
     updateEnabling();
     updatePrintButton();
@@ -454,7 +428,7 @@ void PrintWindow::sizePreview() {
                          preview_->width(), preview_->height());
     magnifier_->move((previewFrame_->width() - magnifier_->width()) / 2,
                      (previewFrame_->height() - magnifier_->height()) / 2);
-    paperLabel_->setText(paperName(windowsPaperCode(context_.printers.pageLayout().pageSize())));
+    printerGroup_->showPaper();
 }
 
 PageRequest PrintWindow::pageRequest(PageTarget target) const {
@@ -517,16 +491,7 @@ StepBox* PrintWindow::mapBox(MapEdge edge) const {
 // ---------------------------------------------------------------------------------
 // Handlers
 
-void PrintWindow::onPrinterChosen(int index) {
-    closeMagnifier();
-    if (!context_.printers.choose(printerList_->itemText(index))) {
-        context_.messages->tell(this, QStringLiteral("該当するプリンタがありません"), kCaption,
-                                MessageIcon::Warning);
-        printerList_->setCurrentIndex(
-            std::max(0, printerList_->findText(context_.printers.current())));
-        return;
-    }
-    typeLabel_->setText(context_.printers.current());
+void PrintWindow::onPrinterChosen() {
     sizePreview();
     redraw();
 }

@@ -19,6 +19,7 @@ namespace kestrova::app {
 
 struct AppContext;
 class PagePicture;
+class PrinterGroup;
 class StepBox;
 
 // Form3 (印刷): lays out the operation map of the ten sheets, previews it, and prints
@@ -52,7 +53,6 @@ protected:
 
 private:
     void build();
-    QGroupBox* buildPrinterGroup();
     QGroupBox* buildTargetGroup();
     QWidget* buildSheetPart();
     QGroupBox* buildPreviewFrame();
@@ -70,7 +70,7 @@ private:
     void updateEnabling();
     void updatePrintButton();
 
-    void onPrinterChosen(int index);
+    void onPrinterChosen();
     void onPrinterProperties();
     void onScaleChanged();
     void onScaleLeft();
@@ -105,10 +105,7 @@ private:
     double pressX_ = 0;
     double pressY_ = 0;
 
-    QComboBox* printerList_ = nullptr;
-    QLabel* typeLabel_ = nullptr;
-    QLabel* paperLabel_ = nullptr;
-    QPushButton* printerProperties_ = nullptr;
+    PrinterGroup* printerGroup_ = nullptr;
     QCheckBox* printMap_ = nullptr;
     StepBox* scaleBox_ = nullptr;
     QGroupBox* templateGroup_ = nullptr;
