@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLineF>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -85,8 +86,15 @@ QHash<QString, qreal>& widthCache() {
     return bounded(cache);
 }
 
-QHash<QString, QList<QGlyphRun>>& glyphRunCache() {
-    static QHash<QString, QList<QGlyphRun>> cache;
+// A text shaped for paper: its glyphs about its top-left corner, and a rectangle that
+// holds all its ink with room to spare.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    QRectF bounds;
+};
+
+QHash<QString, ShapedText>& glyphRunCache() {
+    static QHash<QString, ShapedText> cache;
     return bounded(cache);
 }
 
@@ -125,7 +133,7 @@ QtDrawSurface::QtDrawSurface(QPaintDevice& device, const QtDrawSurfaceOptions& o
 
 QtDrawSurface::~QtDrawSurface() {
     if (!device_ || !painter_->isActive()) return;
-    flushTexts();
+    flushPending();
     painter_->restore();
     if (ownPainter_) ownPainter_->end();
 }
@@ -148,6 +156,17 @@ void QtDrawSurface::init(const QtDrawSurfaceOptions& options) {
         penPixel_ = 1.0;
     size_ = {device_->width() / kx_, device_->height() / ky_};
     painter_->save();
+    // What lies wholly off the paper never prints; a PDF would still carry it.
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(device_);
+    const QTransform& placed = painter_->worldTransform();
+    if (paged && device_->logicalDpiX() == device_->logicalDpiY() && placed.isInvertible()) {
+        const QPageLayout layout = paged->pageLayout();
+        const int dpi = device_->logicalDpiX();
+        const QRectF paper = QRectF(layout.fullRectPixels(dpi))
+                                 .translated(-QPointF(layout.paintRectPixels(dpi).topLeft()));
+        paperRect_ = placed.inverted().mapRect(paper);
+        visible_ = paperRect_;
+    }
 }
 
 QPointF QtDrawSurface::toDevice(double x, double y) const {
@@ -157,7 +176,7 @@ QPointF QtDrawSurface::toDevice(double x, double y) const {
 void QtDrawSurface::clear() {
     startPageIfEnded();
     if (!device_) return;
-    pendingRuns_.clear();  // cleared away unseen
+    flushPending();  // the whitening may not reach all of it (the paper's margins)
     // The whole device; the size and the caller's clip keep it in bounds.
     painter_->save();
     painter_->resetTransform();
@@ -169,20 +188,25 @@ void QtDrawSurface::clear() {
 void QtDrawSurface::setSize(double widthTwips, double heightTwips) {
     size_ = {widthTwips, heightTwips};
     if (!device_) return;
-    flushTexts();  // drawn within the clip they were given
+    flushPending();  // drawn within the clip they were given
     // Back to the caller's clip, then narrow it to the new size.
     painter_->restore();
     painter_->save();
-    painter_->setClipRect(QRectF(toDevice(0, 0), toDevice(widthTwips, heightTwips)),
-                          Qt::IntersectClip);
+    const QRectF clip = QRectF(toDevice(0, 0), toDevice(widthTwips, heightTwips)).normalized();
+    painter_->setClipRect(clip, Qt::IntersectClip);
+    if (paperRect_) visible_ = paperRect_->intersected(clip);
     sentPen_.reset();
 }
 
-void QtDrawSurface::setForeColour(Colour colour) { fore_ = colour; }
+void QtDrawSurface::setForeColour(Colour colour) {
+    fore_ = colour;
+    pen_.reset();
+}
 
 void QtDrawSurface::setPen(PenStyle style, int widthPixels) {
     penStyle_ = style;
     penWidth_ = std::max(1, widthPixels);
+    pen_.reset();
 }
 
 void QtDrawSurface::setFill(FillStyle style, Colour colour) {
@@ -196,9 +220,10 @@ void QtDrawSurface::setFont(const FontSpec& font) {
     fontKey_.clear();
 }
 
-QPen QtDrawSurface::makePen() const {
-    if (penStyle_ == PenStyle::Invisible) return QPen(Qt::NoPen);
-    QPen pen(toQColor(fore_), penWidth_ * penPixel_);
+const QPen& QtDrawSurface::pen() {
+    if (pen_) return *pen_;
+    if (penStyle_ == PenStyle::Invisible) return pen_.emplace(Qt::NoPen);
+    QPen& pen = pen_.emplace(toQColor(fore_), penWidth_ * penPixel_);
     pen.setCosmetic(false);
     const QList<qreal> dashes = dashPattern(penStyle_);
     if (dashes.isEmpty()) {
@@ -212,8 +237,17 @@ QPen QtDrawSurface::makePen() const {
     return pen;
 }
 
+bool QtDrawSurface::offPaper(const QRectF& bounds) const {
+    return visible_ && !visible_->intersects(bounds);
+}
+
+// Wide enough for the pen's caps and joins on every side.
+QRectF QtDrawSurface::penBounds(QRectF bounds) const {
+    const double margin = penWidth_ * penPixel_ + 2.0;
+    return bounds.normalized().adjusted(-margin, -margin, margin, margin);
+}
+
 void QtDrawSurface::applyPen(const QPen& pen) {
-    flushTexts();
     if (sentPen_ && *sentPen_ == pen) return;
     // QPainter drops a pen equal to its current one, and the PDF engine then never
     // writes it: a first line in the painter's initial pen came out as a hairline.
@@ -226,18 +260,35 @@ void QtDrawSurface::applyPen(const QPen& pen) {
 void QtDrawSurface::line(double x1, double y1, double x2, double y2) {
     startPageIfEnded();
     if (!device_ || penStyle_ == PenStyle::Invisible) return;
-    applyPen(makePen());
-    painter_->drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
+    const QPointF from = toDevice(x1, y1);
+    const QPointF to = toDevice(x2, y2);
+    if (offPaper(penBounds(QRectF(from, to)))) return;
+    if (paper_ && penStyle_ == PenStyle::Solid) {
+        // Dashes would start afresh at every corner of a polyline; solid lines look the same.
+        if (!pendingLine_.isEmpty() && pendingLine_.last().x() == from.x() &&
+            pendingLine_.last().y() == from.y() && pendingLinePen_ == pen()) {
+            pendingLine_ << to;
+            return;
+        }
+        flushPending();
+        pendingLine_ << from << to;
+        pendingLinePen_ = pen();
+        return;
+    }
+    flushPending();
+    applyPen(pen());
+    painter_->drawLine(QLineF(from, to));
 }
 
 void QtDrawSurface::box(double x1, double y1, double x2, double y2, bool filled) {
     startPageIfEnded();
     if (!device_) return;
-    flushTexts();
     const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
+    if (offPaper(penBounds(r))) return;
+    flushPending();
     if (filled) painter_->fillRect(r, toQColor(fore_));
     if (penStyle_ == PenStyle::Invisible) return;
-    applyPen(makePen());
+    applyPen(pen());
     painter_->setBrush(Qt::NoBrush);
     painter_->drawRect(r);
 }
@@ -247,10 +298,14 @@ void QtDrawSurface::circle(double x, double y, double radius) {
     if (!device_) return;
     const bool fill = fillStyle_ == FillStyle::Solid;
     if (!fill && penStyle_ == PenStyle::Invisible) return;
-    applyPen(makePen());
-    painter_->setBrush(fill ? QBrush(toQColor(fillColour_)) : QBrush(Qt::NoBrush));
     const double r = std::fabs(radius);
     const QPointF centre = toDevice(x, y);
+    if (offPaper(penBounds(
+            QRectF(centre.x() - r * kx_, centre.y() - r * ky_, 2 * r * kx_, 2 * r * ky_))))
+        return;
+    flushPending();
+    applyPen(pen());
+    painter_->setBrush(fill ? QBrush(toQColor(fillColour_)) : QBrush(Qt::NoBrush));
     if (!paper_) {
         painter_->drawEllipse(centre, r * kx_, r * ky_);
         return;
@@ -285,35 +340,30 @@ void QtDrawSurface::printText(const std::string& text) {
         if (it == runs.end()) {
             QTextLayout layout(value, font_, device_);
             layout.beginLayout();
-            layout.createLine();
+            QTextLine line = layout.createLine();
             layout.endLayout();
-            it = runs.insert(key, layout.glyphRuns());
+            ShapedText shaped{layout.glyphRuns(), line.naturalTextRect()};
+            for (const QGlyphRun& run : shaped.runs) shaped.bounds |= run.boundingRect();
+            const double em = metrics().height();
+            shaped.bounds.adjust(-em, -em, em, em);
+            it = runs.insert(key, shaped);
         }
-        if (!pendingRuns_.isEmpty() && pendingColour_ != fore_) flushTexts();
+        if (offPaper(it->bounds.translated(at))) return;
+        flushLine();
+        if (!pendingRuns_.empty() && pendingColour_ != fore_) flushTexts();
         pendingColour_ = fore_;
-        for (const QGlyphRun& run : *it) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions) p += at;
-            QGlyphRun& last =
-                pendingRuns_.isEmpty() ? pendingRuns_.emplaceBack() : pendingRuns_.last();
-            if (!last.isEmpty() &&
-                (last.rawFont() != run.rawFont() || last.flags() != run.flags())) {
-                QGlyphRun& next = pendingRuns_.emplaceBack();
-                next.setRawFont(run.rawFont());
-                next.setFlags(run.flags());
-                next.setGlyphIndexes(run.glyphIndexes());
-                next.setPositions(positions);
-                continue;
-            }
-            if (last.isEmpty()) {
-                last.setRawFont(run.rawFont());
-                last.setFlags(run.flags());
-            }
-            last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
-            last.setPositions(last.positions() + positions);
+        for (const QGlyphRun& run : it->runs) {
+            const QRawFont font = run.rawFont();
+            if (pendingRuns_.empty() || pendingRuns_.back().font != font ||
+                pendingRuns_.back().flags != run.flags())
+                pendingRuns_.push_back({font, run.flags(), {}, {}});
+            PendingRun& last = pendingRuns_.back();
+            last.glyphs += run.glyphIndexes();
+            for (const QPointF& p : run.positions()) last.positions << p + at;
         }
         return;
     }
+    flushPending();
     applyPen(QPen(toQColor(fore_)));
     painter_->setFont(font_);
     // On screen a text laid out once is drawn again as it is.
@@ -360,14 +410,14 @@ void QtDrawSurface::paintPicture(const std::string& imagePath, double x, double 
     if (!device_) return;
     const QImage image = loadPicture(QString::fromStdString(imagePath));
     if (image.isNull()) return;
-    flushTexts();
+    flushPending();
     painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)).normalized(), image);
 }
 
 // A page is sent when the next one starts, so the last page of a run leaves no empty
 // page behind it.
 void QtDrawSurface::endPage() {
-    flushTexts();
+    flushPending();
     if (dynamic_cast<QPagedPaintDevice*>(device_)) pageEnded_ = true;
 }
 
@@ -380,12 +430,31 @@ void QtDrawSurface::startPageIfEnded() {
     }
 }
 
+void QtDrawSurface::flushPending() {
+    flushLine();
+    flushTexts();
+}
+
+void QtDrawSurface::flushLine() {
+    if (pendingLine_.isEmpty()) return;
+    applyPen(pendingLinePen_);
+    painter_->drawPolyline(pendingLine_);
+    pendingLine_.clear();
+}
+
 void QtDrawSurface::flushTexts() {
-    if (pendingRuns_.isEmpty()) return;
-    QList<QGlyphRun> runs;
+    if (pendingRuns_.empty()) return;
+    std::vector<PendingRun> runs;
     runs.swap(pendingRuns_);
     applyPen(QPen(toQColor(pendingColour_)));
-    for (const QGlyphRun& run : runs) painter_->drawGlyphRun(QPointF(0, 0), run);
+    for (PendingRun& pending : runs) {
+        QGlyphRun run;
+        run.setRawFont(pending.font);
+        run.setFlags(pending.flags);
+        run.setGlyphIndexes(pending.glyphs);
+        run.setPositions(pending.positions);
+        painter_->drawGlyphRun(QPointF(0, 0), run);
+    }
 }
 
 void QtDrawSurface::dropPictureCache() { pictureCache().clear(); }

@@ -7,9 +7,12 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRawFont>
 #include <QRectF>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "render/draw_surface.h"
 
@@ -86,9 +89,15 @@ public:
 private:
     void init(const QtDrawSurfaceOptions& options);
     void startPageIfEnded();
+    // Sends the texts or the line gathered so far; at most one of them is pending.
+    void flushPending();
     void flushTexts();
+    void flushLine();
     void applyPen(const QPen& pen);
-    QPen makePen() const;
+    const QPen& pen();
+    // True when nothing drawn within the bounds (device units) can show on the paper.
+    bool offPaper(const QRectF& bounds) const;
+    QRectF penBounds(QRectF bounds) const;
     const QFontMetricsF& metrics();
     const QString& textFontKey();
 
@@ -105,9 +114,15 @@ private:
     SurfaceSize size_;
     bool sizeSet_ = false;
 
+    // The whole paper, its margins too, in the painter's units, and the part of it within
+    // the size once that is set. Unset on devices other than paper.
+    std::optional<QRectF> paperRect_;
+    std::optional<QRectF> visible_;
+
     Colour fore_ = 0;
     PenStyle penStyle_ = PenStyle::Solid;
     int penWidth_ = 1;
+    std::optional<QPen> pen_;  // made from the three above when first needed
     FillStyle fillStyle_ = FillStyle::Transparent;
     Colour fillColour_ = 0;
     QFont font_;
@@ -121,9 +136,20 @@ private:
     std::optional<QPen> sentPen_;
     // Texts on paper drawn one after another in one colour, gathered into glyph runs at
     // their page positions and sent before anything else is drawn: the PDF then holds
-    // one text object for a thousand point numbers instead of a thousand.
-    QList<QGlyphRun> pendingRuns_;
+    // one text object for a thousand point numbers instead of a thousand. The glyphs are
+    // gathered in lists of their own, as growing a QGlyphRun copies it whole.
+    struct PendingRun {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<PendingRun> pendingRuns_;
     Colour pendingColour_ = 0;
+    // Solid lines on paper that join end to start go out as one polyline: the same ink
+    // (round caps and round joins cover the same ground) in a fraction of the PDF.
+    QPolygonF pendingLine_;
+    QPen pendingLinePen_;
 };
 
 }  // namespace kestrova

@@ -103,6 +103,22 @@ QList<QList<Stroke>> pdfStrokes(const QString& pdf, const QString& svg) {
     return pages;
 }
 
+// The uncompressed streams of a PDF, one after another.
+QByteArray pdfStreams(const QByteArray& pdf) {
+    QByteArray out;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0) break;
+        // qUncompress wants the zlib data behind a four-byte size hint.
+        QByteArray packed("\x00\x10\x00\x00", 4);
+        packed += pdf.mid(at, end - at);
+        out += qUncompress(packed);
+        at = end + 9;
+    }
+    return out;
+}
+
 }  // namespace
 
 class QtDrawSurfaceTest : public QObject {
@@ -553,6 +569,63 @@ private slots:
         QVERIFY(redIn(100, 300, 200, 360));   // the second text
         QVERIFY(redIn(100, 400, 200, 460));   // the third
         QVERIFY(!redIn(100, 360, 200, 395));  // nothing between them
+    }
+
+    // Solid lines that join go out as one polyline; dashed ones stay apart, as their dashes
+    // start afresh at each line. What lies wholly off the paper is left out, what reaches
+    // onto it (the margins too) is kept.
+    void paperLinesJoinAndWhatIsOffThePaperIsLeftOut() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("joined.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(1440);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(1000, 1000, 1000, 1000) / 20.0, QPageLayout::Point);
+        {
+            QPainter painter(&printer);
+            QtDrawSurface s(painter);
+            s.setPen(PenStyle::Solid, 1);
+            s.line(1000, 1000, 3000, 1000);
+            s.line(3000, 1000, 3000, 3000);
+            s.line(3000, 3000, 1000, 3000);
+            s.line(1000, 4000, 3000, 4000);  // apart from the chain
+            s.setPen(PenStyle::Dash, 1);
+            s.line(1000, 5000, 3000, 5000);
+            s.line(3000, 5000, 3000, 7000);
+            s.setPen(PenStyle::Solid, 3);
+            s.line(-20000, -20000, -15000, -20000);  // off the paper
+            s.circle(30000, 5000, 500);              // off the paper
+            s.line(-500, 8000, -500, 9000);          // in the margin
+            s.line(-20000, 10000, 2000, 10000);      // from far off onto the paper
+            s.circle(-1200, 12000, 500);             // half on the paper's edge
+            s.setFont(FontSpec{"ＭＳ Ｐ明朝", 12.0, false, false});
+            s.moveTo(-30000, 2000);
+            s.printText("野帳");  // off the paper: its font is never needed
+            s.setFont(FontSpec{"ＭＳ ゴシック", 12.0, false, false});
+            s.moveTo(1000, 14000);
+            s.printText("施業図");
+        }
+        const auto pages = pdfStrokes(pdf, dir.filePath(QStringLiteral("joined.svg")));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].size(), 7);
+        const auto paths =
+            app::testing::pdfStrokedPaths(pdf, dir.filePath(QStringLiteral("p.svg")));
+        QCOMPARE(paths[0][0].coordinates.size(), 8);  // four corners, one stroke
+        QCOMPARE(paths[0][1].coordinates.size(), 4);
+        QVERIFY(pages[0][2].dashes.size() == 2 && pages[0][3].dashes.size() == 2);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("IPAGothic"));
+        QVERIFY(!bytes.contains("Mincho"));
+        const QByteArray content = pdfStreams(bytes);
+        QVERIFY(content.contains("-20000 10000 m"));
+        QVERIFY(!content.contains("-20000 -20000 m"));
+        QCOMPARE(content.count("\n1 0 0 1 "), 1);  // the circle on the edge, placed
     }
 };
 
