@@ -273,6 +273,21 @@ TEST(FieldBook, A4PagesHold52LegLinesThen57WithTheColumnHeaderRepeated) {
     EXPECT_EQ(lastY, 2550 + 51 * 250);
 }
 
+// A full sheet has 500 legs and the table holds every one; a sheet one leg short of full
+// leaves its open line out.
+TEST(FieldBook, AFullSheetPrintsAllItsLegs) {
+    for (int legs : {499, 500}) {
+        SCOPED_TRACE(legs);
+        Sheets sheets = blankSheets();
+        sheets[0] = zigzag(legs);
+        const Pages p = printTables(sheets);
+        std::size_t lines = 0;
+        for (std::size_t page = 0; page < p.printed(); ++page) lines += p.legLines(page);
+        EXPECT_EQ(lines, static_cast<std::size_t>(legs));
+        EXPECT_EQ(p.legLines(8), static_cast<std::size_t>(legs - 52 - 7 * 57));
+    }
+}
+
 TEST(FieldBook, APageBreaksOnceTheNextLineWouldStartBelowTheLimit) {
     struct Case {
         double paperHeight;
