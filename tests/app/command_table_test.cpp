@@ -40,6 +40,27 @@ private slots:
         }
     }
 
+    // Alt and a letter must reach one item: a letter shared in a menu only moves between them.
+    void accessKeysAreUniqueInEachMenu() {
+        auto key = [](const QString& caption) {
+            const qsizetype at = caption.indexOf(QLatin1Char('&'));
+            return at < 0 ? QChar() : caption.at(at + 1).toUpper();
+        };
+        QSet<QChar> titles;
+        for (const MenuInfo& m : menuLayout()) {
+            QVERIFY2(!titles.contains(key(m.title)), qPrintable(m.title));
+            titles.insert(key(m.title));
+            QSet<QChar> items;
+            for (const MenuEntry& e : m.items) {
+                if (!e.command) continue;
+                const QString caption = commandInfo(*e.command).caption;
+                QVERIFY2(!key(caption).isNull(), qPrintable(caption));
+                QVERIFY2(!items.contains(key(caption)), qPrintable(caption));
+                items.insert(key(caption));
+            }
+        }
+    }
+
     // Every command sits in one menu once; every command with a key has one button.
     void everyCommandIsReachable() {
         std::vector<int> inMenus(kCommandCount, 0);

@@ -46,7 +46,7 @@ const std::vector<CommandInfo>& commandTable() {
         {C::DesktopShortcut, "", "", "IDM_ShortCut", "ｼｮｰﾄｶｯﾄの作成(&S)", "", ""},
         {C::ProfileView, "", "", "IDM_JYUUDAN", "縦断図の表示(&J)", "", ""},
         {C::Undo, "undo", "元に戻す", "IDM_UNDO", "元に戻す(&U)", "Ctrl+Z", "戻"},
-        {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&R)", "Ctrl+Shift+Z", "進"},
+        {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&Y)", "Ctrl+Shift+Z", "進"},
     };
     return table;
 }
