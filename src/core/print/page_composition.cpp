@@ -8,6 +8,7 @@
 #include "render/map_layout.h"
 #include "render/point_marks.h"
 #include "render/sheet_style.h"
+#include "survey/forest_data.h"
 #include "survey/forest_slots.h"
 #include "survey/map_style.h"
 #include "survey/numbers.h"
@@ -206,7 +207,8 @@ PageRequest pageRequestFromLayout(const PrintLayout& l, PageTarget target, int s
 
 double sheetPrintArea(const SysTable& sys, double computedAreaM2) {
     double a = basicInt(100.0 * computedAreaM2 / 10000.0) / 100.0;
-    if (!sys[kTypedAreaSlot].isEmpty()) a = readLeadingNumber(sys.text(kTypedAreaSlot));
+    if (!sys[kTypedAreaSlot].isEmpty())
+        a = readLeadingNumber(halfWidthText(sys.text(kTypedAreaSlot)));
     if (sys.number(kExcludedLandSlot) == 1.0) a = -a;
     return a;
 }

@@ -431,7 +431,9 @@ TEST(PageComposition, SheetAreaIsCutToHundredthsOrTypedAndNegativeWhenExcluded) 
     };
     for (const Case& c :
          {Case{12340, "", 0, 1.23}, Case{12399.99, "", 0, 1.23}, Case{4560, "", 1, -0.45},
-          Case{0, "2.5ha", 0, 2.5}, Case{98765, "0.5", 1, -0.5}, Case{0, "", 1, 0.0}}) {
+          Case{0, "2.5ha", 0, 2.5}, Case{98765, "0.5", 1, -0.5}, Case{0, "", 1, 0.0},
+          // Full-width figures in a file read as the workbook reads them.
+          Case{0, "２．５ｈａ", 0, 2.5}}) {
         SCOPED_TRACE(std::to_string(c.m2) + " " + c.typed);
         SysTable sys;
         applySheetDefaults(sys);
