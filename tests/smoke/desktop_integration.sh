@@ -9,53 +9,22 @@ set -uo pipefail
 built=$1
 survey=$2
 work=$(mktemp -d /tmp/kestrova-desktop.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  exit 1
-}
+. "$(dirname "$0")/display.sh"
 for t in Xvfb openbox xdotool wmctrl xdg-mime gio desktop-file-validate update-mime-database \
   update-desktop-database; do
   command -v "$t" >/dev/null || fail "missing $t (bash scripts/deps.sh)"
 done
-for d in $(seq 200 259); do
-  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
-done
-Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=":$d"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-export HOME="$work/user" KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" \
-  "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP
-export CUPS_SERVER="$work/no-print-server.sock"
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_display 200 259
+isolate_program
+export HOME="$work/user"
+mkdir -p "$HOME"
+unset XDG_CURRENT_DESKTOP
 
 folder="$work/my \$apps"
 mkdir -p "$folder"
 app="$folder/kestrova"
 cp "$built" "$app"
 
-# wait_window TITLE-REGEX: the id of a visible window whose title matches
-wait_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # start_and_close: one start of the program with nothing open, ended by the window manager
 start_and_close() {
   "$app" >>"$work/app.log" 2>&1 &

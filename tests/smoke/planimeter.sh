@@ -8,36 +8,12 @@
 set -uo pipefail
 app=$1
 work=$(mktemp -d /tmp/kestrova-planimeter.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  command -v import >/dev/null && import -window root "/tmp/kestrova-planimeter-failure.png" 2>/dev/null
-  [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  exit 1
-}
+failure_shot=/tmp/kestrova-planimeter-failure.png
+. "$(dirname "$0")/display.sh"
 
 for t in Xvfb openbox xdotool; do command -v "$t" >/dev/null || fail "missing $t"; done
-for d in $(seq 140 199); do
-  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
-done
-Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=":$d"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
-export KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export CUPS_SERVER="$work/no-print-server.sock"
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_display 140 199
+isolate_program
 
 # A 1200 x 900 scan, 24-bit BMP in the paper colour of an old map.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
@@ -48,36 +24,6 @@ le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 
   head -c $((3600 * 900)) /dev/zero | tr '\0' '\340'
 } >"$work/scan.bmp"
 
-app_pid=
-wait_window() {  # wait_window TITLE-REGEX: the id of a visible window whose title matches
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 2
-    sleep 0.1
-  done
-  return 1
-}
-keys() {  # keys WINDOW KEY...
-  local w=$1; shift
-  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
-  sleep 0.2
-  xdotool key --delay 60 "$@"
-}
-wait_gone() {  # wait_gone WINDOW
-  for _ in $(seq 100); do xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
-}
-name_in_dialog() {  # name_in_dialog TITLE PATH
-  local w
-  w=$(wait_window "^$1\$") || fail "no dialog \"$1\""
-  sleep 0.3
-  keys "$w" ctrl+a
-  xdotool type --delay 20 "$2"
-  keys "$w" Return
-  wait_gone "$w" || fail "dialog \"$1\" stayed open"
-}
 # click X Y [COUNT]: a click at a place of the canvas, counted from the window's client
 # corner; every click shares the same offset, so sides and area do not depend on it.
 click() {

@@ -11,72 +11,19 @@ set -uo pipefail
 app=$1
 expected=$2
 work=$(mktemp -d /tmp/kestrova-smoke.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  command -v import >/dev/null && import -window root "/tmp/kestrova-smoke-failure.png" 2>/dev/null
-  [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  exit 1
-}
+failure_shot=/tmp/kestrova-smoke-failure.png
+. "$(dirname "$0")/display.sh"
 
 for t in Xvfb openbox xdotool; do command -v "$t" >/dev/null || fail "missing $t"; done
-for d in $(seq 140 199); do
-  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
-done
-Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=":$d"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
-export KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-# No print server: the printers are the PDF stand-in, whatever the machine has.
-export CUPS_SERVER="$work/no-print-server.sock"
-# A sanitizer build checks the program's own memory, not the desktop libraries'.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_display 140 199
+isolate_program
 # The survey file carries the program folder as its folders.
 sed "s|@HOME@|$KESTROVA_HOME|g" "$expected" >"$work/expected.kes"
 expected="$work/expected.kes"
 
-app_pid=
 launch() {
   "$app" "$@" >>"$work/app.log" 2>&1 & app_pid=$!
   pids+=($app_pid)
-}
-# wait_window TITLE-REGEX: the id of a visible window whose title matches
-wait_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 2
-    sleep 0.1
-  done
-  return 1
-}
-keys() {  # keys WINDOW KEY...
-  local w=$1; shift
-  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
-  sleep 0.2
-  xdotool key --delay 60 "$@"
-}
-type_text() {  # type_text WINDOW TEXT
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1
-  sleep 0.2
-  xdotool type --delay 20 "$2"
-}
-wait_gone() {  # wait_gone WINDOW
-  for _ in $(seq 100); do xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
 }
 wait_exit() {
   for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -93,16 +40,6 @@ answer() {
   keys "$w" "${@:-Return}"
   wait_gone "$w" || fail "dialog \"$title\" stayed open"
 }
-# save_through_dialog TITLE PATH: names a file in the real file dialog
-save_through_dialog() {
-  local w
-  w=$(wait_window "^$1\$") || fail "no file dialog \"$1\" (the program is $(kill -0 "$app_pid" 2>/dev/null && echo alive || echo dead))"
-  sleep 0.3
-  keys "$w" ctrl+a
-  type_text "$w" "$2"
-  keys "$w" Return
-  wait_gone "$w" || fail "file dialog \"$1\" stayed open"
-}
 
 # 1. A typed survey saved through the Save-as dialog (Ctrl+S on an unnamed sheet).
 launch
@@ -110,7 +47,7 @@ main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
 keys "$main" ctrl+s
-save_through_dialog "名前を付けて保存" "$work/triangle.kes"
+name_in_dialog "名前を付けて保存" "$work/triangle.kes"
 for _ in $(seq 50); do [ -s "$work/triangle.kes" ] && break; sleep 0.1; done
 cmp -s "$work/triangle.kes" "$expected" || {
   cp "$work/triangle.kes" /tmp/kestrova-smoke-triangle.kes 2>/dev/null
@@ -128,10 +65,10 @@ launch
 main=$(wait_window "^Kestrova - ") || fail "the main window did not appear"
 sleep 0.5
 keys "$main" ctrl+o
-save_through_dialog "ファイルを開く" "$work/triangle.kes"
+name_in_dialog "ファイルを開く" "$work/triangle.kes"
 wait_window "^Kestrova - \[$work/triangle.kes\]\$" >/dev/null || fail "the caption does not name the opened file"
 keys "$main" alt+f a
-save_through_dialog "名前を付けて保存" "$work/copy.kes"
+name_in_dialog "名前を付けて保存" "$work/copy.kes"
 for _ in $(seq 50); do [ -s "$work/copy.kes" ] && break; sleep 0.1; done
 cmp -s "$work/copy.kes" "$expected" || fail "the survey saved under a new name differs"
 wait_window "^Kestrova - \[$work/copy.kes\]\$" >/dev/null || fail "the caption does not name the new file"
@@ -142,7 +79,7 @@ format=$(wait_window "^書式\$") || fail "the format dialog did not open"
 sleep 0.5
 keys "$format" ctrl+Tab ctrl+Tab alt+t  # the 印刷調整 page
 answer "印刷の調整"
-save_through_dialog "PDFﾌｧｲﾙへ印刷" "$work/square.pdf"
+name_in_dialog "PDFﾌｧｲﾙへ印刷" "$work/square.pdf"
 for _ in $(seq 100); do [ -s "$work/square.pdf" ] && break; sleep 0.1; done
 [ -s "$work/square.pdf" ] || fail "the test print wrote no PDF"
 head -c 5 "$work/square.pdf" | grep -q '%PDF-' || fail "the test print is no PDF"
@@ -164,7 +101,7 @@ for _ in $(seq 100); do
 done
 [ -n "$question" ] || fail "the print question did not appear"
 keys "$question" Return
-save_through_dialog "PDFﾌｧｲﾙへ印刷" "$work/map.pdf"
+name_in_dialog "PDFﾌｧｲﾙへ印刷" "$work/map.pdf"
 for _ in $(seq 100); do [ -s "$work/map.pdf" ] && break; sleep 0.1; done
 tail -c 64 "$work/map.pdf" | grep -q '%%EOF' || fail "the print window wrote no whole PDF"
 keys "$print" Escape
@@ -174,7 +111,7 @@ wait_gone "$print" || fail "the print window stayed open"
 # desktop has nothing that opens workbooks, the program says where the file is.
 keys "$main" alt+f e
 answer "Excelへ出力"
-save_through_dialog "Excelへ出力" "$work/copy.xlsx"
+name_in_dialog "Excelへ出力" "$work/copy.xlsx"
 for _ in $(seq 100); do [ -s "$work/copy.xlsx" ] && break; sleep 0.1; done
 unzip -tq "$work/copy.xlsx" >/dev/null 2>&1 || fail "the Excel command wrote no whole workbook"
 unzip -p "$work/copy.xlsx" xl/worksheets/sheet1.xml | grep -q '<f>COS(F16/180\*PI())\*G16</f>' ||
@@ -230,7 +167,7 @@ for answer_key in Return alt+n; do
   answer "データの復元" "$answer_key"
   if [ "$answer_key" = Return ]; then
     keys "$main" ctrl+s
-    save_through_dialog "名前を付けて保存" "$work/restored.kes"
+    name_in_dialog "名前を付けて保存" "$work/restored.kes"
     for _ in $(seq 50); do [ -s "$work/restored.kes" ] && break; sleep 0.1; done
     cmp -s "$work/restored.kes" "$expected" || fail "the restored survey differs from the typed one"
     keys "$main" alt+f x

@@ -1,0 +1,87 @@
+# Sourced by the real-program checks: a private X display with a window manager, a
+# program folder and desktop folders of their own, and the keys and waits they share.
+# The sourcing script sets `work` (a fresh folder, removed at exit) and may set
+# `failure_shot` (a screenshot of the display taken when it fails).
+
+pids=()
+app_pid=
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${failure_shot:-}" ] && command -v import >/dev/null; then
+    import -window root "$failure_shot" 2>/dev/null
+  fi
+  [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  exit 1
+}
+
+# start_display FIRST LAST: Xvfb on the first free display number of the range, openbox on it
+start_display() {
+  local d
+  for d in $(seq "$1" "$2"); do
+    [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
+  done
+  Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+  export DISPLAY=":$d"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 & pids+=($!)
+  sleep 1
+}
+
+# Program folder, desktop folders and runtime folder inside `work`; no print server, so
+# the printers are the PDF stand-in whatever the machine has.
+isolate_program() {
+  export KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
+  export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+  mkdir -p "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" \
+    "$XDG_CACHE_HOME"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+  export CUPS_SERVER="$work/no-print-server.sock"
+  # A sanitizer build checks the program's own memory, not the desktop libraries'.
+  export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+# wait_window TITLE-REGEX: the id of a visible window whose title matches; fails early
+# when the program started by `launch` has ended
+wait_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && return 2
+    sleep 0.1
+  done
+  return 1
+}
+keys() {  # keys WINDOW KEY...
+  local w=$1; shift
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
+  sleep 0.2
+  xdotool key --delay 60 "$@"
+}
+type_text() {  # type_text WINDOW TEXT
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  sleep 0.2
+  xdotool type --delay 20 "$2"
+}
+wait_gone() {  # wait_gone WINDOW
+  for _ in $(seq 100); do xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+# name_in_dialog TITLE PATH: names a file in a real file dialog (or types into an input one)
+name_in_dialog() {
+  local w
+  w=$(wait_window "^$1\$") ||
+    fail "no dialog \"$1\" (the program is $(kill -0 "$app_pid" 2>/dev/null && echo alive || echo dead))"
+  sleep 0.3
+  keys "$w" ctrl+a
+  type_text "$w" "$2"
+  keys "$w" Return
+  wait_gone "$w" || fail "dialog \"$1\" stayed open"
+}
