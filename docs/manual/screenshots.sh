@@ -30,28 +30,11 @@ for t in Xvfb openbox xdotool import; do
 done
 [ -x "$app" ] || { echo "no program at $app: build first"; exit 1; }
 work=$(mktemp -d /tmp/kestrova-shots.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for d in $(seq 260 299); do
-  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] || break
-done
-Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=":$d"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
-export HOME="$work/user" KESTROVA_HOME="$work/home/" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$KESTROVA_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" \
-  "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export CUPS_SERVER="$work/no-print-server.sock"
+. "$root/scripts/private_display.sh"
+start_display 260 299
+isolate_program
+export HOME="$work/user"
+mkdir -p "$HOME"
 
 find_window() {  # find_window REGEX SECONDS: a visible window whose title matches
   local id name

@@ -103,6 +103,13 @@ QList<QList<Stroke>> pdfStrokes(const QString& pdf, const QString& svg) {
     return pages;
 }
 
+// A printer writing `pdf` at 1440 dpi, where a device unit is a twip.
+void printToPdf(QPrinter& printer, const QString& pdf) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(1440);
+}
+
 // The uncompressed streams of a PDF, one after another.
 QByteArray pdfStreams(const QByteArray& pdf) {
     QByteArray out;
@@ -470,9 +477,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(1440);
+        printToPdf(printer, pdf);
         {
             QPainter painter(&printer);
             {
@@ -529,9 +534,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(1440);
+        printToPdf(printer, pdf);
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         {
             QPainter painter(&printer);
@@ -580,9 +583,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("joined.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(1440);
+        printToPdf(printer, pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageMargins(QMarginsF(1000, 1000, 1000, 1000) / 20.0, QPageLayout::Point);
         {

@@ -9,13 +9,15 @@ set -uo pipefail
 built=$1
 survey=$2
 work=$(mktemp -d /tmp/kestrova-desktop.XXXXXX)
-. "$(dirname "$0")/display.sh"
+. "$(dirname "$0")/../../scripts/private_display.sh"
 for t in Xvfb openbox xdotool wmctrl xdg-mime gio desktop-file-validate update-mime-database \
   update-desktop-database; do
   command -v "$t" >/dev/null || fail "missing $t (bash scripts/deps.sh)"
 done
 start_display 200 259
 isolate_program
+# A sanitizer build checks the program's own memory, not the desktop libraries'.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export HOME="$work/user"
 mkdir -p "$HOME"
 unset XDG_CURRENT_DESKTOP

@@ -9,11 +9,13 @@ set -uo pipefail
 app=$1
 work=$(mktemp -d /tmp/kestrova-planimeter.XXXXXX)
 failure_shot=/tmp/kestrova-planimeter-failure.png
-. "$(dirname "$0")/display.sh"
+. "$(dirname "$0")/../../scripts/private_display.sh"
 
 for t in Xvfb openbox xdotool; do command -v "$t" >/dev/null || fail "missing $t"; done
 start_display 140 199
 isolate_program
+# A sanitizer build checks the program's own memory, not the desktop libraries'.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # A 1200 x 900 scan, 24-bit BMP in the paper colour of an old map.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }

@@ -12,11 +12,13 @@ app=$1
 expected=$2
 work=$(mktemp -d /tmp/kestrova-smoke.XXXXXX)
 failure_shot=/tmp/kestrova-smoke-failure.png
-. "$(dirname "$0")/display.sh"
+. "$(dirname "$0")/../../scripts/private_display.sh"
 
 for t in Xvfb openbox xdotool; do command -v "$t" >/dev/null || fail "missing $t"; done
 start_display 140 199
 isolate_program
+# A sanitizer build checks the program's own memory, not the desktop libraries'.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The survey file carries the program folder as its folders.
 sed "s|@HOME@|$KESTROVA_HOME|g" "$expected" >"$work/expected.kes"
 expected="$work/expected.kes"

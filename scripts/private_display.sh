@@ -1,5 +1,6 @@
-# Sourced by the real-program checks: a private X display with a window manager, a
-# program folder and desktop folders of their own, and the keys and waits they share.
+# Sourced by what drives the built program under X (the real-program checks, the
+# manual's screenshots): a private display with a window manager, a program folder and
+# desktop folders of their own, and the keys and waits they share.
 # The sourcing script sets `work` (a fresh folder, removed at exit) and may set
 # `failure_shot` (a screenshot of the display taken when it fails).
 
@@ -43,8 +44,6 @@ isolate_program() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
   export CUPS_SERVER="$work/no-print-server.sock"
-  # A sanitizer build checks the program's own memory, not the desktop libraries'.
-  export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 # wait_window TITLE-REGEX: the id of a visible window whose title matches; fails early
