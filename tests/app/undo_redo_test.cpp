@@ -22,6 +22,32 @@ void pressInBox(Fixture& f, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(f.box(), Qt::Key_Z, modifiers);
 }
 
+// The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown. Returns
+// the folder holding it.
+QString abandonedRecovery() {
+    Fixture crashed;
+    crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
+    crashed.window->onTabClicked(3);
+    crashed.typeLegs({"45", "0", "12"});
+    crashed.window->writeRecoveryNow();
+    if (!QFile::exists(crashed.path(QStringLiteral("recovery-%1.kws").arg(::getpid())))) return {};
+    crashed.dir.setAutoRemove(false);
+    return crashed.dir.path();
+    // The window goes without closing, as a killed program does.
+}
+
+// Puts the recovery into the fixture's program folder as another process left it: this
+// test's own process has the same id.
+bool leaveRecoveryIn(Fixture& f, const QString& left) {
+    const QString own = QString::number(::getpid());
+    for (const QString& name : QDir(left).entryList({QStringLiteral("recovery-*")})) {
+        QString other = name;
+        other.replace(own, QStringLiteral("999999999"));
+        if (!QFile::copy(left + "/" + name, f.path(other))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 class UndoRedoTest : public QObject {
@@ -111,29 +137,11 @@ private slots:
 
     // A program that ended without closing left its sheets; the next start offers them.
     void recoveryRestoresOrKeepsAside() {
-        QString left;
-        QString recoveryName;
-        {
-            Fixture crashed;
-            crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
-            crashed.window->onTabClicked(3);
-            crashed.typeLegs({"45", "0", "12"});
-            crashed.window->writeRecoveryNow();
-            recoveryName = QStringLiteral("recovery-%1.kws").arg(::getpid());
-            QVERIFY(QFile::exists(crashed.path(recoveryName)));
-            left = crashed.dir.path();
-            crashed.dir.setAutoRemove(false);
-            // The window goes without closing, as a killed program does.
-        }
+        const QString left = abandonedRecovery();
+        QVERIFY(!left.isEmpty());
         for (const bool restore : {true, false}) {
             Fixture f;
-            // As another process left them: this test's own process has the same id.
-            const QString own = QString::number(::getpid());
-            for (const QString& name : QDir(left).entryList({QStringLiteral("recovery-*")})) {
-                QString other = name;
-                other.replace(own, QStringLiteral("999999999"));
-                QVERIFY(QFile::copy(left + "/" + name, f.path(other)));
-            }
+            QVERIFY(leaveRecoveryIn(f, left));
             f.messages.clear();
             f.messages.answerNext(restore ? MessageAnswer::Yes : MessageAnswer::No);
             QCOMPARE(f.window->offerRecovery(), restore);
@@ -153,6 +161,42 @@ private slots:
                 QCOMPARE(kept.size(), 1);
             }
             QVERIFY(!f.window->offerRecovery());  // offered once
+        }
+        QDir(left).removeRecursively();
+    }
+
+    // Restored sheets stay at the first showing; a survey named on the command line is not
+    // read over them, a template named there still opens in the designer.
+    void commandLineAfterARestore() {
+        const QString left = abandonedRecovery();
+        QVERIFY(!left.isEmpty());
+        const QString survey = QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes");
+        const QString form = QStringLiteral(KESTROVA_TEST_DATA "/template/full_500.syk");
+        for (const QString& commandLine : {survey, form}) {
+            QString modalTitle;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    modalTitle = modal->windowTitle();
+                    modal->close();
+                }
+            });
+            bool copied = false;
+            Fixture f(false, [&](Fixture& g) {
+                copied = leaveRecoveryIn(g, left);
+                g.messages.answerNext(MessageAnswer::Yes);
+                g.window->setCommandLine(commandLine);
+                closer.start(50);
+            });
+            QVERIFY(copied);
+            QTRY_VERIFY(!f.messages.shown().empty());
+            QCOMPARE(f.messages.shown().front().caption, QStringLiteral("データの復元"));
+            QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+            QVERIFY(!f.window->windowTitle().endsWith("square.kes]"));
+            if (commandLine == form)
+                QTRY_COMPARE(modalTitle, QStringLiteral("様式の作成 - [%1]").arg(form));
+            else
+                QVERIFY(modalTitle.isEmpty());
         }
         QDir(left).removeRecursively();
     }

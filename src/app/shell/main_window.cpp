@@ -396,10 +396,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::handleCommandLine() {
     if (commandLineHandled_) return;
     commandLineHandled_ = true;
-    // Restored sheets are not replaced by a document named on the command line.
-    if (offerRecovery()) return;
+    // Restored sheets are not replaced by a survey named on the command line; a template
+    // opens in the designer either way.
+    const bool restored = offerRecovery();
     const QString extension = commandLine_.right(4).toLower();
-    if (extension == QStringLiteral(".kes")) readCommandLineFile(commandLine_);
+    if (extension == QStringLiteral(".kes") && !restored) readCommandLineFile(commandLine_);
     // The designer's own event loop must not run inside the activation event.
     if (extension == QStringLiteral(".syk"))
         QTimer::singleShot(0, this, [this] { openDesigner(commandLine_); });

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "entry/survey_grid.h"
@@ -23,7 +24,10 @@ struct MainWindowFixture {
     AppContext context;
     std::unique_ptr<MainWindow> window;
 
-    explicit MainWindowFixture(bool liveUpdate = false) {
+    // `beforeShow` gets the window made but not yet shown: its first showing handles the
+    // command line and offers a recovery.
+    explicit MainWindowFixture(bool liveUpdate = false,
+                               const std::function<void(MainWindowFixture&)>& beforeShow = {}) {
         context.messages = &messages;
         context.fileDialogs = &fileDialogs;
         context.programFolder = dir.path().toStdString() + "/";
@@ -38,6 +42,7 @@ struct MainWindowFixture {
         seed(context.workspace.working.sys);
         for (auto& s : context.workspace.stored) seed(s.sys);
         window = std::make_unique<MainWindow>(context);
+        if (beforeShow) beforeShow(*this);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
     }
