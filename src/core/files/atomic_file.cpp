@@ -76,11 +76,41 @@ WriteResult failed(int error, const std::string& temporary) {
 // Renames the finished temporary file over the target and syncs the folder.
 WriteResult renameIntoPlace(const std::string& temporary, const std::string& target);
 
+// One fixed name per target: a save killed half way leaves a file the next save of the
+// same file removes, instead of a new hidden file each time.
+std::string temporaryFor(const std::string& target) {
+    return folderOf(target) + "/." + nameOf(target) + ".kestrova-tmp";
+}
+
+// A replaced file keeps its permissions (600 stays 600); a new one gets the umask's.
+// Closes `fd` and removes the temporary file when that fails.
+WriteResult keepPermissions(int fd, const std::string& temporary, const std::string& target) {
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
+    }
+    return {};
+}
+
+// Syncs and closes the written temporary file, then puts it in the target's place.
+WriteResult finish(int fd, const std::string& temporary, const std::string& target) {
+    // A full disk may show itself only when the data reach it (delayed allocation, NFS).
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return failed(error, temporary);
+    }
+    if (::close(fd) != 0) return failed(errno, temporary);
+    return renameIntoPlace(temporary, target);
+}
+
 }  // namespace
 
 std::string atomicTemporaryPath(const std::string& path) {
-    const std::string target = resolveLinks(path);
-    return folderOf(target) + "/." + nameOf(target) + ".kestrova-tmp";
+    return temporaryFor(resolveLinks(path));
 }
 
 void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
@@ -90,23 +120,12 @@ void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
-    const std::string folder = folderOf(target);
-    // One fixed name per target: a save killed half way leaves a file the next save of
-    // the same file removes, instead of a new hidden file each time.
-    const std::string temporary = folder + "/." + nameOf(target) + ".kestrova-tmp";
+    const std::string temporary = temporaryFor(target);
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
     // O_EXCL: never write through a link or a hard link someone put in its place.
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return failed(errno, "");
-
-    // A replaced file keeps its permissions (600 stays 600); a new one gets the umask's.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
+    if (WriteResult kept = keepPermissions(fd, temporary, target); !kept) return kept;
 
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -121,20 +140,13 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    // A full disk may show itself only when the data reach it (delayed allocation, NFS).
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
-    if (::close(fd) != 0) return failed(errno, temporary);
-    return renameIntoPlace(temporary, target);
+    return finish(fd, temporary, target);
 }
 
 WriteResult writeFileAtomicallyThrough(
     const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary) {
     const std::string target = resolveLinks(path);
-    const std::string temporary = atomicTemporaryPath(target);
+    const std::string temporary = temporaryFor(target);
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
     if (WriteResult written = writeTemporary(temporary); !written) {
         ::unlink(temporary.c_str());
@@ -142,20 +154,8 @@ WriteResult writeFileAtomicallyThrough(
     }
     int fd = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return failed(errno, temporary);
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
-    if (::close(fd) != 0) return failed(errno, temporary);
-    return renameIntoPlace(temporary, target);
+    if (WriteResult kept = keepPermissions(fd, temporary, target); !kept) return kept;
+    return finish(fd, temporary, target);
 }
 
 namespace {
