@@ -20,6 +20,7 @@
 #include "print/step_box.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_services.h"
+#include "support/window_fixture.h"
 #include "survey/numbers.h"
 #include "survey/sys_table.h"
 #include "template/template_file.h"
@@ -32,41 +33,10 @@ namespace {
 
 // The two-sheet set (a square on Sheet1, a triangle on Sheet2) with only the PDF
 // printer, and a designer over it.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedMessageService messages;
-    ScriptedFileDialogService files;
-    AppContext context;
-    std::unique_ptr<DesignerWindow> window;
-
-    Fixture() {
-        context.messages = &messages;
-        context.fileDialogs = &files;
-        context.programFolder = dir.path().toStdString() + "/";
-        context.printers = PrinterChoice(PrinterChoice::Source::PdfOnly);
-        auto read = readSheetSetFile(KESTROVA_TEST_DATA "/survey/sheets.kws");
-        if (!read) qFatal("sheets.kws does not read");
-        ws().stored = *read.value;
-        for (SurveySheet& s : ws().stored) {
-            applySheetDefaults(s.sys);
-            s.sys.setText(42, context.programFolder);
-            s.sys.setText(43, context.programFolder);
-        }
-        ws().working = ws().stored[0];
-    }
-    Workspace& ws() { return context.workspace; }
-    QString path(const QString& name) const { return dir.path() + "/" + name; }
+struct Fixture : WindowFixture<DesignerWindow> {
+    Fixture() { loadTwoSheetSet(); }
     DesignerWindow& open(const QString& startPath = {}) {
-        window = std::make_unique<DesignerWindow>(context, nullptr, startPath);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
-        return *window;
-    }
-    template <typename T>
-    T* find(const char* name) {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        return WindowFixture::open(static_cast<QWidget*>(nullptr), startPath);
     }
     QAction* action(const QString& text) {
         for (QAction* a : window->findChildren<QAction*>())

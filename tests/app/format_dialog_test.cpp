@@ -26,6 +26,7 @@
 #include "settings/folder_picker.h"
 #include "support/pdf_svg.h"
 #include "support/scripted_services.h"
+#include "support/window_fixture.h"
 #include "survey/sys_table.h"
 
 using namespace kestrova;
@@ -37,18 +38,8 @@ namespace {
 // A workspace whose ten stored sheets and working sheet start from the program
 // defaults, in a temporary program folder, with scripted questions and file dialogs and
 // only the PDF printer.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedMessageService messages;
-    ScriptedFileDialogService files;
-    AppContext context;
-    std::unique_ptr<FormatDialog> dialog;
-
+struct Fixture : WindowFixture<FormatDialog> {
     Fixture() {
-        context.messages = &messages;
-        context.fileDialogs = &files;
-        context.programFolder = dir.path().toStdString() + "/";
-        context.printers = PrinterChoice(PrinterChoice::Source::PdfOnly);
         auto seed = [&](SysTable& t) {
             applyDefaultsFileDefaults(t, context.programFolder);
             applySheetDefaults(t);
@@ -56,33 +47,10 @@ struct Fixture {
         seed(ws().working.sys);
         for (SurveySheet& s : ws().stored) seed(s.sys);
     }
-    Workspace& ws() { return context.workspace; }
     SysTable& working() { return context.workspace.working.sys; }
-    FormatDialog& open() {
-        dialog = std::make_unique<FormatDialog>(context);
-        dialog->show();
-        if (!QTest::qWaitForWindowExposed(dialog.get())) qWarning("dialog not exposed");
-        return *dialog;
-    }
-    template <typename T>
-    T* find(const char* name) {
-        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
     QComboBox* combo(const char* name) { return find<QComboBox>(name); }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     QCheckBox* check(const char* name) { return find<QCheckBox>(name); }
-    // Replaces a box's text key by key, as a user does after selecting it all.
-    void type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
-    void leave(QLineEdit* box) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &out);
-    }
 };
 
 QString str(const std::string& s) { return QString::fromStdString(s); }
@@ -272,7 +240,7 @@ private slots:
         }
         // A value still being typed when OK is pressed is checked first.
         f.type(width, QStringLiteral("12.3456789"));
-        f.dialog->accept();
+        f.window->accept();
         QCOMPARE(f.working()[12], SysValue::text("9.8700"));
         QCOMPARE(f.working()[13], SysValue::text("12.3457"));
         for (const SurveySheet& s : f.ws().stored) QCOMPARE(s.sys.text(12), std::string("9.8700"));
@@ -286,8 +254,8 @@ private slots:
         f.combo("lineStyleList")->setCurrentText(QStringLiteral("鎖線"));
         f.find<ColourSwatch>("lineColourSwatch")->setColour(rgb(0, 128, 0));
         f.type(f.edit("intervalBox"), QStringLiteral("5"));
-        f.dialog->accept();
-        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        f.window->accept();
+        QCOMPARE(f.window->result(), int(QDialog::Accepted));
         const SysTable& t = f.working();
         QCOMPARE(t.integer(11), 0);
         QCOMPARE(t.integer(45), 1);
@@ -329,9 +297,9 @@ private slots:
 
         f.messages.answerNext(MessageAnswer::Yes);
         f.find<QPushButton>("storeButton")->click();
-        QVERIFY(f.dialog->isVisible());
+        QVERIFY(f.window->isVisible());
         f.find<QPushButton>("cancelButton")->click();
-        QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(f.window->result(), int(QDialog::Rejected));
 
         QVERIFY(QFile::exists(file));
         SysTable read;
@@ -449,7 +417,7 @@ private slots:
         bool opened = false;
         QTimer::singleShot(0, [&] {
             if (QWidget* setup = QApplication::activeModalWidget()) {
-                opened = setup != f.dialog.get();
+                opened = setup != f.window.get();
                 static_cast<QDialog*>(setup)->accept();
             }
         });
@@ -521,7 +489,7 @@ private slots:
         QCOMPARE(templates->folder(), str(f.context.programFolder));
         QVERIFY(drop(templates, survey->dragData()));
         QCOMPARE(templates->folder(), str(sub));
-        f.dialog->accept();
+        f.window->accept();
         for (const SurveySheet& s : f.ws().stored) QCOMPARE(s.sys.text(43), sub);
     }
 

@@ -27,6 +27,7 @@
 #include "qtrender/font_mapping.h"
 #include "support/pdf_svg.h"
 #include "support/scripted_services.h"
+#include "support/window_fixture.h"
 #include "survey/sys_table.h"
 
 using namespace kestrova;
@@ -37,53 +38,12 @@ namespace {
 
 // The two-sheet set (a square on Sheet1, a triangle on Sheet2) in a workspace whose
 // program folder is a fresh temporary folder, with only the PDF printer.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedMessageService messages;
-    ScriptedFileDialogService files;
-    AppContext context;
-    std::unique_ptr<PrintWindow> window;
-
-    Fixture() {
-        context.messages = &messages;
-        context.fileDialogs = &files;
-        context.programFolder = dir.path().toStdString() + "/";
-        context.printers = PrinterChoice(PrinterChoice::Source::PdfOnly);
-        auto read = readSheetSetFile(KESTROVA_TEST_DATA "/survey/sheets.kws");
-        if (!read) qFatal("sheets.kws does not read");
-        ws().stored = *read.value;
-        for (SurveySheet& s : ws().stored) {
-            applySheetDefaults(s.sys);
-            s.sys.setText(42, context.programFolder);
-            s.sys.setText(43, context.programFolder);
-        }
-        ws().working = ws().stored[0];
-    }
-    Workspace& ws() { return context.workspace; }
+struct Fixture : WindowFixture<PrintWindow> {
+    Fixture() { loadTwoSheetSet(); }
     SysTable& sheet(int s) { return ws().stored[static_cast<std::size_t>(s)].sys; }
-    PrintWindow& open() {
-        window = std::make_unique<PrintWindow>(context);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
-        return *window;
-    }
-    template <typename T>
-    T* find(const char* name) {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
     StepBox* box(const char* name) { return find<StepBox>(name); }
-    // Replaces a box's text key by key, as a user does after selecting it all.
-    void type(StepBox* b, const QString& text) {
-        b->edit()->setFocus();
-        b->edit()->selectAll();
-        QTest::keyClicks(b->edit(), text);
-    }
-    void leave(StepBox* b) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(b->edit(), &out);
-    }
+    void type(StepBox* b, const QString& text) { WindowFixture::type(b->edit(), text); }
+    void leave(StepBox* b) { WindowFixture::leave(b->edit()); }
 };
 
 // The page count pdfinfo reads from a PDF, or -1 while it cannot read it.
