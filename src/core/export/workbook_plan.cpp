@@ -6,7 +6,6 @@
 #include "survey/forest_data.h"
 #include "survey/forest_slots.h"
 #include "survey/numbers.h"
-#include "survey/statistics.h"
 
 namespace kestrova {
 
@@ -70,9 +69,7 @@ double spreadsheetRadians(double degrees) { return degrees / 180.0 * std::number
 
 }  // namespace
 
-int workbookLegCount(const SurveySheet& sheet) { return statisticsLegCount(sheet); }
-
-bool canExportWorkbook(const SurveySheet& sheet) { return workbookLegCount(sheet) > 0; }
+bool canExportWorkbook(const SurveySheet& sheet) { return measuredLegCount(sheet) > 0; }
 
 Prompt workbookPrompt() { return {PromptKind::Question, kWorkbookQuestion, kWorkbookCaption}; }
 
@@ -130,7 +127,7 @@ WorkbookPlan planWorkbook(const SurveySheet& sheet, const TraverseResult& result
     mark(7);
     mark(10);
 
-    const int legs = workbookLegCount(sheet);
+    const int legs = measuredLegCount(sheet);
     const double step = legs > 0 ? 90.0 / legs : 0.0;
     plan.cells.reserve(plan.cells.size() + static_cast<std::size_t>(legs) * 12);
     for (int i = 1; i <= legs; ++i) {

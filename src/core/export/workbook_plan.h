@@ -98,10 +98,6 @@ struct WorkbookPlan {
     PageSetup page;
 };
 
-// The legs that go into the workbook: those the grid shows measured or open, never its
-// open entry line; on a full sheet, leg 500 once it holds a value.
-int workbookLegCount(const SurveySheet& sheet);
-
 // The command does nothing on a sheet without legs; else it asks first.
 bool canExportWorkbook(const SurveySheet& sheet);
 Prompt workbookPrompt();

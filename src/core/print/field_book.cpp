@@ -5,7 +5,6 @@
 #include "print/print_document.h"
 #include "survey/forest_slots.h"
 #include "survey/numbers.h"
-#include "survey/statistics.h"
 #include "survey/traverse.h"
 
 namespace kestrova {
@@ -74,7 +73,7 @@ void FieldBookWriter::printSheet(const SurveySheet& sheet) {
     textAt(doc_, 2880, 1900, numberForm(r.precision));
     textAt(doc_, kHeaderX, kColumnHeaderTopY, kColumnHeader);
 
-    const int legs = statisticsLegCount(sheet);  // leg 500 of a full sheet too
+    const int legs = measuredLegCount(sheet);
     double y = kFieldBookFirstLineY;
     for (int i = 1; i <= legs; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -29,16 +29,6 @@ double closureDirection(double east, double north) {
 
 }  // namespace
 
-int statisticsLegCount(const SurveySheet& sheet) {
-    const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
-    if (n == kPointLimit) {
-        const SurveyRow& last = sheet.rows[static_cast<std::size_t>(kPointLimit)];
-        if (last.azimuth != 0.0 || last.verticalAngle != 0.0 || last.slopeDistance != 0.0)
-            return kPointLimit;
-    }
-    return n - 1;
-}
-
 bool recomputeIfStale(Workspace& ws) {
     if (!ws.dirty) return false;
     ws.result = computeTraverse(ws.working).value_or(TraverseResult{});
@@ -47,7 +37,7 @@ bool recomputeIfStale(Workspace& ws) {
 }
 
 SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResult& result) {
-    const int legs = statisticsLegCount(sheet);
+    const int legs = measuredLegCount(sheet);
     SurveyStatistics s;
     s.pointCount = legs;
     s.areaHectares = result.area / 10000.0;

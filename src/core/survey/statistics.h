@@ -43,10 +43,6 @@ struct SurveyStatistics {
 // come from the rows themselves.
 SurveyStatistics computeStatistics(const SurveySheet& sheet, const TraverseResult& result);
 
-// The legs the figures cover: rowCount - 1, or 500 on a full sheet whose last leg is
-// measured.
-int statisticsLegCount(const SurveySheet& sheet);
-
 // Figures read the workspace's TraverseResult, which an entry with live update off
 // leaves behind the legs (`dirty`). Recomputes it then, quietly (no question, no
 // drawing); a sheet with nothing measured gets the blank result. True when it did.

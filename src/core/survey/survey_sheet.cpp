@@ -1,5 +1,7 @@
 #include "survey/survey_sheet.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 void clearSheet(SurveySheet& sheet) {
@@ -22,6 +24,16 @@ SurveySheet makeStartSheet() {
     clearSheet(sheet);
     sheet.rows[kPointLimit - 1].endLabel = kPointLimit;
     return sheet;
+}
+
+int measuredLegCount(const SurveySheet& sheet) {
+    const int n = std::clamp(sheet.rowCount, 1, kPointLimit);
+    if (n == kPointLimit) {
+        const SurveyRow& last = sheet.rows[static_cast<std::size_t>(kPointLimit)];
+        if (last.azimuth != 0.0 || last.verticalAngle != 0.0 || last.slopeDistance != 0.0)
+            return kPointLimit;
+    }
+    return n - 1;
 }
 
 bool isEmptySheet(const SurveySheet& sheet) {

@@ -61,5 +61,8 @@ void clearSheet(SurveySheet& sheet);
 SurveySheet makeStartSheet();
 // One open line with nothing measured.
 bool isEmptySheet(const SurveySheet& sheet);
+// The legs of the sheet, its open entry line left out: rowCount - 1, or 500 on a full
+// sheet whose last leg is measured.
+int measuredLegCount(const SurveySheet& sheet);
 
 }  // namespace kestrova

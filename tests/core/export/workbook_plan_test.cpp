@@ -35,7 +35,7 @@ TEST(WorkbookPlan, LegRowsHoldLabelsValuesFormulasAndCoordinates) {
     const SurveySheet sheet = triangleWithRadial();
     const TraverseResult result = computed(sheet);
     const WorkbookPlan plan = planWorkbook(sheet, result);
-    ASSERT_EQ(workbookLegCount(sheet), 4);
+    ASSERT_EQ(measuredLegCount(sheet), 4);
     for (int i = 1; i <= 4; ++i) {
         SCOPED_TRACE(i);
         const std::string r = std::to_string(13 + i);
@@ -187,7 +187,7 @@ TEST(WorkbookPlan, LegCountsAndRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(workbookLegCount(c.sheet), c.legs);
+        EXPECT_EQ(measuredLegCount(c.sheet), c.legs);
         EXPECT_EQ(canExportWorkbook(c.sheet), c.legs > 0);
         const WorkbookPlan plan = planWorkbook(c.sheet, computed(c.sheet));
         int firstRow = 0, lastRow = 0;

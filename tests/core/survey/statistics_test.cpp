@@ -236,7 +236,7 @@ TEST(SurveyStatistics, FullSheetCountsLegFiveHundred) {
     EXPECT_EQ(computeStatistics(sheet, resultOf(sheet)).pointCount, 499);
     // A vertical angle alone is a value too.
     sheet.rows[kPointLimit].verticalAngle = -3.0;
-    EXPECT_EQ(statisticsLegCount(sheet), 500);
+    EXPECT_EQ(measuredLegCount(sheet), 500);
 }
 
 TEST(SurveyStatistics, StaleResultIsRecomputedBeforeTheFigures) {
