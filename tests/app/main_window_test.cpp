@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,6 +166,9 @@ private slots:
         }
         Fixture f;
         for (const char* v : {"90", "0", "10"}) f.type(v);
+        // Saved legs: the question of the program (unsaved ones get their own).
+        f.fileDialogs.answerNext(f.path(QStringLiteral("saved.kes")));
+        f.window->action(Command::Save)->trigger();
         f.messages.answerNext(MessageAnswer::No);
         QVERIFY(!f.window->close());
         QCOMPARE(f.messages.shown().back().text,
@@ -220,6 +224,45 @@ private slots:
         qInfo("resident memory with a 500-leg sheet: %ld KiB at 100 %%, %ld KiB at 500 %%", at100,
               at500);
         QVERIFY2(at500 - at100 < 64 * 1024, "zooming grew the program by more than 64 MiB");
+    }
+
+    // The open line after the last leg is blank when the sheet comes back, as while
+    // typing; the legs keep their figures.
+    void openLineStaysBlankAfterASwitch() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20", "100", "0", "30"});
+        QCOMPARE(f.grid()->cellText(3, kColAzimuth), QString());
+        f.window->onTabClicked(1);
+        f.window->onTabClicked(0);
+        QCOMPARE(f.grid()->lineCount(), 4);
+        QCOMPARE(f.grid()->cellText(2, kColAzimuth), QStringLiteral("100.0"));
+        for (int col = kColAzimuth; col <= kColSlope; ++col)
+            QCOMPARE(f.grid()->cellText(3, col), QString());
+        f.grid()->setCurrent({3, kColAzimuth});
+        f.type(QStringLiteral("200"));
+        QCOMPARE(f.grid()->cellText(3, kColAzimuth), QStringLiteral("200.0"));
+    }
+
+    // 全体表示: a 500-leg plot that needs both bars at 100 % fits the frame.
+    void fitShowsTheWholeSurvey() {
+        Fixture f;
+        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
+        auto* panel = f.window->mapPanel();
+        QVERIFY(!panel->horizontalBar()->isHidden() || !panel->verticalBar()->isHidden());
+        auto* fit = f.window->findChild<QAction*>(QStringLiteral("tb_zentai"));
+        QVERIFY(fit && fit->isEnabled());
+        fit->trigger();
+        const double zoom = f.ws().working.view.zoom;
+        QVERIFY(zoom < 1.0);
+        QVERIFY(panel->horizontalBar()->isHidden());
+        QVERIFY(panel->verticalBar()->isHidden());
+        QCOMPARE(f.window->zoomSlider()->value(), qRound(zoom * 100));
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("%1%").arg(qRound(zoom * 100)));
+
+        // The closure view keeps its fixed zoom.
+        f.window->viewOption(MapView::Closure)->click();
+        fit->trigger();
+        QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
     }
 
 private:

@@ -181,7 +181,7 @@ private slots:
                  QStringLiteral("分断図のすべての放射は解除されます。再度設定して下さい。"
                                 "\n\nよろしいですか？"));
         QCOMPARE(shown[0].buttons, MessageButtons::YesNo);
-        QCOMPARE(shown[2].text, QStringLiteral("Seet 2 に分断した測量図を作成しました。"));
+        QCOMPARE(shown[2].text, QStringLiteral("Sheet 2 に分断した測量図を作成しました。"));
         QCOMPARE(shown[2].caption, QStringLiteral("測量図の分断"));
         QCOMPARE(shown[2].icon, MessageIcon::Information);
 
@@ -240,7 +240,41 @@ private slots:
         QCOMPARE(f.ws().stored[1].fileName, std::string());
         QCOMPARE(f.window->sheetTabs()->tab(1)->toolTip(), QStringLiteral("[ no file ]"));
         QCOMPARE(f.ws().stored[1].rowCount, 6);  // the cut 0 -> 4, legs 5 .. 8, the open line
-        QVERIFY(f.messages.shown().back().text.startsWith(QStringLiteral("Seet 2 ")));
+        QVERIFY(f.messages.shown().back().text.startsWith(QStringLiteral("Sheet 2 ")));
+    }
+
+    // The split writes into another sheet: its step is that sheet's, and undoing it
+    // there leaves a blank sheet with the figures of a blank sheet.
+    void theStepBelongsToTheSheetWritten() {
+        Fixture f;
+        const QString blankArea = f.result(0);
+        const QString blankPrecision = f.result(1);
+        typeNinePointPlot(f);
+        f.ws().working.sys.setNumber(10, 0);  // no radial question
+        f.window->seizu();
+        const std::string typedStep = f.window->history().undoName(0);
+        QVERIFY(withSplitWindow(f, [&](SplitWindow* w) {
+            choose(w->firstList(), 1);
+            choose(w->secondList(), 3);
+            QTest::mouseClick(w->splitButton(), Qt::LeftButton);
+        }));
+        QVERIFY(!isEmptySheet(f.ws().stored[1]));
+        QCOMPARE(f.window->history().undoName(0), typedStep);
+        QCOMPARE(QString::fromStdString(f.window->history().undoName(1)),
+                 QStringLiteral("測量図の分断"));
+
+        f.window->onTabClicked(1);
+        f.window->seizu();
+        QVERIFY(f.result(0) != blankArea);
+        f.window->undoEdit();
+        QVERIFY(isEmptySheet(f.ws().working));
+        QCOMPARE(f.result(0), blankArea);
+        QCOMPARE(f.result(1), blankPrecision);
+        QCOMPARE(f.result(2), QStringLiteral("0.000"));
+        f.window->seizu();
+        QCOMPARE(f.result(0), blankArea);
+        f.window->redoEdit();
+        QVERIFY(f.result(0) != blankArea);  // the redo computes the sheet again
     }
 
     void threeLegsOfferNoSecondPoint() {

@@ -1,11 +1,14 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include "entry/survey_grid.h"
+#include "files/survey_files.h"
+#include "print/print_window.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -133,6 +136,105 @@ private slots:
         f.window->undoEdit();
         QVERIFY(f.ws().working.rows == typed.rows);
         QCOMPARE(f.ws().working.rowCount, typed.rowCount);
+    }
+
+    // The print window writes layout slots that are saved with the survey: its opening is
+    // one step, and the recovery holds what it wrote.
+    void printWindowEditsAreOneStep() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20", "100", "0", "30"});
+        QCOMPARE(f.ws().working.sys.number(16), 1.0);
+        bool reached = false;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            auto* w = qobject_cast<PrintWindow*>(QApplication::activeModalWidget());
+            if (!w) return;
+            reached = true;
+            if (auto* printMap = w->findChild<QCheckBox*>(QStringLiteral("printMapCheck")))
+                printMap->setChecked(false);
+            w->closeWithButton();
+        });
+        f.window->action(Command::Print)->trigger();
+        QVERIFY(reached);
+        QCOMPARE(f.ws().working.sys.number(16), 0.0);
+        QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 印刷"));
+        const QString recovery = f.path(QStringLiteral("recovery-%1.kws").arg(::getpid()));
+        QTRY_VERIFY(QFile::exists(recovery));
+        const auto read = readSheetSetFile(recovery.toStdString());
+        QVERIFY(read.value.has_value());
+        QCOMPARE((*read.value)[0].sys.number(16), 0.0);
+
+        f.window->undoEdit();
+        QCOMPARE(f.ws().working.sys.number(16), 1.0);
+        QCOMPARE(f.ws().working.rowCount, 3);  // the legs are not part of the step
+    }
+
+    // Closing and opening name the unsaved sheets and offer to save them; the caption
+    // marks the shown sheet while it is unsaved.
+    void unsavedWorkIsNamedBeforeItCanBeLost() {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
+        f.typeLegs({"10", "0", "20", "100", "0", "30"});
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]*"));
+        f.window->onTabClicked(2);
+        f.typeLegs({"45", "0", "12"});
+        f.window->onTabClicked(0);
+
+        // キャンセル: nothing happens, the window stays.
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Cancel);
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
+        const auto& asked = f.messages.shown().front();
+        QCOMPARE(asked.caption, QStringLiteral("未保存のデータ"));
+        QCOMPARE(asked.buttons, MessageButtons::SaveDiscardCancel);
+        QVERIFY(asked.text.contains(QStringLiteral("Sheet1\nSheet3")));
+
+        // Open over the unsaved sheet asks about that sheet only; キャンセル opens nothing.
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Cancel);
+        f.window->action(Command::Open)->trigger();
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
+        QVERIFY(f.messages.shown().front().text.contains(QStringLiteral("\nSheet1\n")));
+        QVERIFY(!f.messages.shown().front().text.contains(QStringLiteral("Sheet3")));
+        QVERIFY(f.fileDialogs.requests().empty());
+
+        // 保存 with a name refused for Sheet3: the close stops there, Sheet1 is saved.
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Save);
+        f.fileDialogs.answerNext(f.path(QStringLiteral("one.kes")));
+        QVERIFY(!f.window->close());
+        QVERIFY(QFile::exists(f.path(QStringLiteral("one.kes"))));
+        QVERIFY(!f.window->history().unsaved(0));
+        QCOMPARE(f.ws().activeSheet, 2);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]*"));
+
+        // 保存 again: only Sheet3 is left, and once it is saved the window closes.
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Save);
+        f.fileDialogs.answerNext(f.path(QStringLiteral("three.kes")));
+        QVERIFY(f.window->close());
+        QVERIFY(f.messages.shown().front().text.contains(QStringLiteral("Sheet3")));
+        QVERIFY(!f.messages.shown().front().text.contains(QStringLiteral("Sheet1")));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("three.kes"))));
+    }
+
+    void savedWorkKeepsTheUsualQuestions() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20"});
+        f.fileDialogs.answerNext(f.path(QStringLiteral("a.kes")));
+        f.window->action(Command::Save)->trigger();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [%1]").arg(f.path("a.kes")));
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::No);
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.messages.shown().front().caption, QStringLiteral("終了"));
+        // 保存しない gives the changes up without the usual question.
+        f.type(QStringLiteral("30"));
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Discard);
+        QVERIFY(f.window->close());
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
     }
 
     // A program that ended without closing left its sheets; the next start offers them.

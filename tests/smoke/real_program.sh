@@ -5,7 +5,7 @@
 # saves it under a new name, prints the format dialog's test square to a PDF, writes
 # the Excel workbook, checks that a start and a close leave the window placement as it
 # was, opens a template named on the command line in the designer, and gets typed legs
-# back after the program was killed.
+# back after the program was killed, and asks before unsaved legs are lost.
 # Usage: real_program.sh PROGRAM EXPECTED_SURVEY ("@HOME@" standing for the program folder)
 set -uo pipefail
 app=$1
@@ -181,4 +181,25 @@ for answer_key in Return alt+n; do
   wait_exit
 done
 ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 && fail "a clean exit left its recovery file"
-echo "real program: save, open, save as, test print, print window, workbook, placement, designer and recovery passed"
+
+# 9. Unsaved legs are named before they can be lost: closing and opening ask with
+#    保存 / 保存しない / キャンセル; キャンセル keeps everything, 保存 saves through the
+#    dialog, and the caption marks the unsaved sheet.
+launch
+main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (unsaved)"
+sleep 0.5
+keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
+wait_window "^Kestrova - \[新規作成\]\*\$" >/dev/null || fail "the caption does not mark the unsaved sheet"
+keys "$main" alt+f x
+answer "未保存のデータ" Escape
+kill -0 "$app_pid" 2>/dev/null || fail "キャンセル ended the program"
+keys "$main" ctrl+o
+answer "未保存のデータ" Escape
+xdotool search --onlyvisible --name "^ファイルを開く\$" >/dev/null 2>&1 && fail "キャンセル still opened the file dialog"
+wmctrl -c "Kestrova - " 2>/dev/null || keys "$main" alt+f x
+answer "未保存のデータ" Return
+name_in_dialog "名前を付けて保存" "$work/unsaved.kes"
+wait_exit
+cmp -s "$work/unsaved.kes" "$expected" || fail "保存 at the close did not save the typed legs"
+ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 && fail "the close after saving left its recovery file"
+echo "real program: save, open, save as, test print, print window, workbook, placement, designer, recovery and unsaved work passed"

@@ -12,8 +12,14 @@ QString qtFilterFrom(const QString& programFilter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString name = parts[i];
         QString pattern = parts[i + 1];
-        // Qt reads the patterns from the parentheses; make sure they are there.
-        if (!name.contains(pattern)) name += QStringLiteral(" (%1)").arg(pattern);
+        // Qt reads the patterns from the closing parentheses, blank-separated: a name that
+        // lists them its own way ("(*.bmp;*.png)") gets Qt's list in their place, so
+        // no pattern shows twice.
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (name.endsWith(QLatin1Char(')')) && open >= 0)
+            name = name.left(open) + QStringLiteral("(%1)").arg(pattern);
+        else
+            name += QStringLiteral(" (%1)").arg(pattern);
         filters << name;
     }
     return filters.join(QStringLiteral(";;"));

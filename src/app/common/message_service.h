@@ -7,8 +7,9 @@ class QWidget;
 namespace kestrova::app {
 
 enum class MessageIcon { None, Information, Warning, Exclamation, Critical, Question };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+// SaveDiscardCancel: 保存 / 保存しない / キャンセル, for work that would be lost.
+enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Yes, No, Save, Discard, Cancel };
 
 // Every message box and question of the program goes through here, so tests can
 // read what was shown and answer it.

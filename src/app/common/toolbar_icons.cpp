@@ -191,6 +191,7 @@ QString themeIconName(const QString& key) {
         {QStringLiteral("harituke"), QStringLiteral("edit-paste")},
         {QStringLiteral("undo"), QStringLiteral("edit-undo")},
         {QStringLiteral("redo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("zentai"), QStringLiteral("zoom-fit-best")},
         {QStringLiteral("ins"), QStringLiteral("list-add")},
         {QStringLiteral("del"), QStringLiteral("list-remove")},
         {QStringLiteral("option"), QStringLiteral("preferences-desktop-font")},

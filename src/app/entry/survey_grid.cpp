@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "common/twips.h"
 
@@ -115,6 +116,12 @@ void SurveyGrid::rebuild(const SurveySheet& sheet, bool blankWhenEmpty) {
     }
     if (blankWhenEmpty && isEmptySheet(sheet))
         for (int c = kColAzimuth; c <= kColSlope; ++c) setCellText(1, c, QString());
+    // The open line after the last leg waits for typing, as it did while the legs
+    // were typed: blank, not a leg of zeros.
+    const int open = std::clamp(sheet.rowCount, 1, kPointLimit);
+    const SurveyRow& last = sheet.rows[static_cast<std::size_t>(open)];
+    if (open > 1 && last.azimuth == 0.0 && last.verticalAngle == 0.0 && last.slopeDistance == 0.0)
+        for (int c = kColAzimuth; c <= kColSlope; ++c) setCellText(open, c, QString());
     current_ = {1, kColAzimuth};
     paintCell(current_, true);
     setUpdatesEnabled(true);

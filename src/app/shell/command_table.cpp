@@ -47,6 +47,7 @@ const std::vector<CommandInfo>& commandTable() {
         {C::ProfileView, "", "", "IDM_JYUUDAN", "縦断図の表示(&J)", "", ""},
         {C::Undo, "undo", "元に戻す", "IDM_UNDO", "元に戻す(&U)", "Ctrl+Z", "戻"},
         {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&Y)", "Ctrl+Shift+Z", "進"},
+        {C::FitMap, "zentai", "全体表示", "IDM_ZENTAI", "全体表示(&A)", "", "体"},
     };
     return table;
 }
@@ -96,7 +97,9 @@ const std::vector<MenuInfo>& menuLayout() {
           kGap,
           {C::ProfileView},
           kHiddenGap,
-          {C::SurveyDetails}}},
+          {C::SurveyDetails},
+          kGap,
+          {C::FitMap}}},
         {"ｵﾌﾟｼｮﾝ(&O)", {{C::ForestData}, kGap, {C::Format}}},
         {"ﾍﾙﾌﾟ(&H)",
          {{C::Help},
@@ -128,6 +131,8 @@ const std::vector<std::optional<Command>>& toolbarLayout() {
                                                                 gap,
                                                                 C::Undo,
                                                                 C::Redo,
+                                                                gap,
+                                                                C::FitMap,
                                                                 gap,
                                                                 C::ToggleRadial,
                                                                 C::ConvertToTraverse,

@@ -136,6 +136,11 @@ void MainWindow::buildControls() {
     zoom100Button_->setText(QStringLiteral("＋"));
     zoom100Button_->setToolTip(QStringLiteral("100%"));
     zoom100Button_->setFocusPolicy(Qt::NoFocus);
+    fitButton_ = new QToolButton(central_);
+    fitButton_->setObjectName(QStringLiteral("zentai"));
+    fitButton_->setText(QStringLiteral("全体"));
+    fitButton_->setToolTip(QStringLiteral("全体表示"));
+    fitButton_->setFocusPolicy(Qt::NoFocus);
     zoomLabel_ = new QLabel(QStringLiteral("100%"), central_);
     zoomLabel_->setObjectName(QStringLiteral("Label1"));
 
@@ -220,6 +225,7 @@ void MainWindow::layoutForWindowSize(double W, double H) {
     placeTwips(viewOptions_[1], 6550, 720, 1300, 300);
     placeTwips(viewOptions_[2], 7900, 720, 1300, 300);
     placeTwips(drawButton_, 3400, 650, 1100, 380);
+    placeTwips(fitButton_, 9220, 700, 560, 340);
 
     placeTwips(zoomOutMark_, narrow ? 9810 : W - 4605, 720, 300, 300);
     placeTwips(zoomSlider_, narrow ? 10150 : W - 4265, 700, 3050, 340);
@@ -349,9 +355,12 @@ bool MainWindow::screenIsLargeEnough() const {
 
 void MainWindow::updateCaption() {
     const std::string& name = ws_.working.fileName;
-    setWindowTitle(name.empty()
-                       ? QStringLiteral("Kestrova - [新規作成]")
-                       : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name)));
+    QString caption = name.empty()
+                          ? QStringLiteral("Kestrova - [新規作成]")
+                          : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name));
+    // The star says that closing or opening would ask about this sheet's changes.
+    if (holdsUnsavedWork(ws_.activeSheet)) caption += QLatin1Char('*');
+    setWindowTitle(caption);
 }
 
 void MainWindow::showBlankResults() {
@@ -377,8 +386,14 @@ void MainWindow::refreshResultBoxes() {
 bool MainWindow::isWorkingEmpty() const { return isEmptySheet(ws_.working); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Legs in any sheet are worth a question, not only those of the sheet shown.
-    if (anySheetHoldsLegs(ws_) || grid_->lineCount() != 2) {
+    // Unsaved work is named and can be saved; otherwise legs in any sheet are worth a
+    // question, not only those of the sheet shown.
+    if (const std::vector<int> unsaved = sheetsWithUnsavedWork(); !unsaved.empty()) {
+        if (!settleUnsavedWork(unsaved)) {
+            event->ignore();
+            return;
+        }
+    } else if (anySheetHoldsLegs(ws_) || grid_->lineCount() != 2) {
         if (ctx_.messages->ask(this, QStringLiteral("Kestrova を終了します。よろしいですか？"),
                                QStringLiteral("終了")) != MessageAnswer::Yes) {
             event->ignore();

@@ -138,6 +138,8 @@ private:
     void onSliderMoved(int value);
     void onSliderReleased();
     void onZoom100();
+    // 全体表示: the zoom at which the whole survey shows in the frame.
+    void onFitMap();
     void onScroll();
     bool computeAndDraw();
     void drawSelectedView();
@@ -177,6 +179,13 @@ private:
     WriteResult writeSheetSet(const std::string& path);
     bool saveUnderName(bool withMessage);
     bool saveWithNewName();
+    // Sheets whose data differs from what their files hold; a blank unnamed sheet has
+    // nothing to lose.
+    bool holdsUnsavedWork(int sheet) const;
+    std::vector<int> sheetsWithUnsavedWork() const;
+    // Names the sheets and offers 保存 / 保存しない / キャンセル; true when the command
+    // may go on (every sheet saved, or the changes given up).
+    bool settleUnsavedWork(const std::vector<int>& sheets);
     // Editing commands (main_window_edit.cpp).
     void connectEditCommands();
     GridSelection gridSelection() const;
@@ -225,6 +234,7 @@ private:
     QSlider* zoomSlider_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QToolButton* zoom100Button_ = nullptr;
+    QToolButton* fitButton_ = nullptr;  // 全体表示 beside the view options
     QLabel* zoomOutMark_ = nullptr;
     QFrame* tabStripRules_[3] = {};  // the rules along the sheet tabs
     QFrame* resultBoxes_[4] = {};

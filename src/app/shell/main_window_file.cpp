@@ -104,8 +104,54 @@ void MainWindow::resetAfterReadError(const std::optional<FileError>& error) {
     entryBox_->setFocus();
 }
 
+bool MainWindow::holdsUnsavedWork(int sheet) const {
+    if (!history_.unsaved(sheet)) return false;
+    const SurveySheet& held = sheetData(sheet);
+    return !(isEmptySheet(held) && held.fileName.empty());
+}
+
+std::vector<int> MainWindow::sheetsWithUnsavedWork() const {
+    std::vector<int> sheets;
+    for (int s = 0; s < kSheetCount; ++s)
+        if (holdsUnsavedWork(s)) sheets.push_back(s);
+    return sheets;
+}
+
+bool MainWindow::settleUnsavedWork(const std::vector<int>& sheets) {
+    QStringList names;
+    for (int s : sheets) {
+        const std::string& file = sheetData(s).fileName;
+        names << (file.empty() ? QStringLiteral("Sheet%1").arg(s + 1)
+                               : QFileInfo(QString::fromStdString(file)).fileName());
+    }
+    const QString text = QStringLiteral(
+                             "次のシートの変更は保存されていません。\n\n%1\n\n"
+                             "保存しますか？")
+                             .arg(names.join(QLatin1Char('\n')));
+    const MessageAnswer answer =
+        ctx_.messages->show(this, text, QStringLiteral("未保存のデータ"), MessageIcon::Warning,
+                            MessageButtons::SaveDiscardCancel);
+    if (answer == MessageAnswer::Discard) return true;
+    if (answer != MessageAnswer::Save) return false;
+    for (int s : sheets) {
+        if (!holdsUnsavedWork(s)) continue;  // saved with a sheet set a moment ago
+        if (s != ws_.activeSheet) onTabClicked(s);
+        const bool saved = ws_.working.fileName.empty() ? saveWithNewName() : saveUnderName(false);
+        if (!saved) {
+            entryBox_->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void MainWindow::openFile() {
-    if (!promptAllows(openPrompt(ws_, grid_->lineCount()))) return;
+    // Unsaved legs are named and can be saved first; otherwise the usual question.
+    if (holdsUnsavedWork(ws_.activeSheet)) {
+        if (!settleUnsavedWork({ws_.activeSheet})) return;
+    } else if (!promptAllows(openPrompt(ws_, grid_->lineCount()))) {
+        return;
+    }
     QString path = ctx_.fileDialogs->openFile(
         this, fileRequest(QStringLiteral("ファイルを開く"), QString::fromUtf8(kSurveyFilter)));
     if (path.isEmpty()) return;

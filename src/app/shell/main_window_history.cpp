@@ -76,8 +76,14 @@ MainWindow::EditSnapshot MainWindow::snapshotBeforeEdit(bool allSheets) const {
 void MainWindow::recordEdit(const EditSnapshot& before, const QString& name) {
     const GridCursor after = gridCursor();
     for (const auto& [sheet, was] : before.sheets) {
-        history_.record(sheet, name.toStdString(), was, sheetData(sheet), before.cursor,
-                        sheet == ws_.activeSheet ? after : before.cursor);
+        if (sheet == ws_.activeSheet) {
+            history_.record(sheet, name.toStdString(), was, sheetData(sheet), before.cursor, after);
+            continue;
+        }
+        // A sheet written from another one keeps its own place in its grid.
+        const SheetView& view = sheetData(sheet).view;
+        const GridCursor kept{view.gridRow, view.gridCol, view.gridRowSel, view.gridColSel};
+        history_.record(sheet, name.toStdString(), was, sheetData(sheet), kept, kept);
     }
     refreshUndoActions();
     // Typing waits for a pause; a command is written at once.
@@ -123,6 +129,7 @@ void MainWindow::refreshUndoActions() {
     action(Command::Redo)->setToolTip(redoTip);
     if (QAction* b = toolButtons_[indexOf(Command::Undo)]) b->setToolTip(undoTip);
     if (QAction* b = toolButtons_[indexOf(Command::Redo)]) b->setToolTip(redoTip);
+    updateCaption();
 }
 
 void MainWindow::markSheetsSaved(bool allSheets) {
@@ -131,6 +138,7 @@ void MainWindow::markSheetsSaved(bool allSheets) {
     } else {
         history_.markSaved(ws_.activeSheet);
     }
+    refreshUndoActions();
     scheduleRecovery(true);
 }
 

@@ -45,6 +45,7 @@ void MainWindow::connectSignals() {
     connect(zoomSlider_, &QSlider::sliderMoved, this, &MainWindow::onSliderMoved);
     connect(zoomSlider_, &QSlider::sliderReleased, this, &MainWindow::onSliderReleased);
     connect(zoom100Button_, &QToolButton::clicked, this, &MainWindow::onZoom100);
+    connect(fitButton_, &QToolButton::clicked, this, &MainWindow::onFitMap);
     connect(sheetTabs_, &SheetTabs::tabClicked, this, &MainWindow::onTabClicked);
 }
 
@@ -115,7 +116,13 @@ bool MainWindow::computeAndDraw() {
     // Leaving the closure view gives back the zoom it was entered with.
     if (drawnView_ == MapView::Closure) ws_.working.view.zoom = ws_.closureZoom;
     auto result = computeTraverse(ws_.working);
-    if (!result) return false;
+    if (!result) {
+        // A sheet left with nothing measured (its legs deleted or undone) shows no
+        // figures of the legs it had.
+        ws_.result = TraverseResult{};
+        showBlankResults();
+        return false;
+    }
     ws_.dirty = false;
     ws_.result = *result;
     refreshResultBoxes();
@@ -295,6 +302,25 @@ void MainWindow::onZoom100() {
     setZoom(1.0);
     if (mapTooLargeStops(true)) return;
     zoomRedrawLoop(true);
+    entryBox_->setFocus();
+}
+
+void MainWindow::onFitMap() {
+    if (switchingSheet_ || selectedView() == MapView::Closure || isWorkingEmpty()) {
+        entryBox_->setFocus();
+        return;
+    }
+    FlagSpan span(ws_.commandInProgress);
+    if (ws_.dirty) rekeisan();
+    const std::optional<double> zoom =
+        fitZoom(selectedView(), ws_.result, ws_.working.rowCount,
+                mapCalibration(readMapStyle(ws_.working.sys)), mapPanel_->frameSize());
+    if (zoom) {
+        zoomSlider_->setValue(sliderValueFor(*zoom, false));
+        setZoom(*zoom);
+        mapPanel_->setBarValues(0, 0);
+        zoomRedrawLoop(true);
+    }
     entryBox_->setFocus();
 }
 

@@ -50,6 +50,7 @@ bool availableNow(Command command) {
         case Command::HomePage:
         case Command::DesktopShortcut:
         case Command::Version:
+        case Command::FitMap:
             return true;
         default:
             return false;
@@ -128,6 +129,7 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::Format), &QAction::triggered, this, &MainWindow::openFormatDialog);
     connect(action(Command::Print), &QAction::triggered, this, &MainWindow::openPrintWindow);
     connect(action(Command::SplitSurvey), &QAction::triggered, this, &MainWindow::splitSurvey);
+    connect(action(Command::FitMap), &QAction::triggered, this, &MainWindow::onFitMap);
     connect(action(Command::MakeTemplate), &QAction::triggered, this,
             [this] { openDesigner(QString()); });
     connect(action(Command::Planimeter), &QAction::triggered, this, &MainWindow::openPlanimeter);
@@ -146,8 +148,11 @@ void MainWindow::buildMenusAndToolbar() {
 void MainWindow::openPrintWindow() {
     saveOnlyCopy();
     if (selectedView() != MapView::Closure) ws_.closureZoom = ws_.working.view.zoom;
+    // The window's layout edits are saved with the surveys: one step for the opening.
+    const EditSnapshot before = snapshotBeforeEdit(true);
     PrintWindow window(ctx_, this);
     window.exec();
+    recordEdit(before, commandInfo(Command::Print).toolTip);
     entryBox_->setFocus();
 }
 

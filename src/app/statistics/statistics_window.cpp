@@ -49,6 +49,8 @@ StatisticsWindow::StatisticsWindow(const SurveySheet& sheet, const TraverseResul
     : QDialog(parent), stats_(computeStatistics(sheet, result)) {
     setObjectName(QStringLiteral("Form14"));
     setWindowTitle(QStringLiteral("測量詳細ﾃﾞｰﾀ"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     profile_ = new ProfilePicture(this);
     drawProfileChart(profile_->picture(), stats_, kProfileChartWidth, kProfileChartHeight,

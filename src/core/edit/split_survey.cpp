@@ -139,7 +139,7 @@ bool splitIntoFreeSheet(Workspace& ws, int freeSheet, int s, int t, bool closure
 }
 
 std::string splitDoneText(int freeSheet) {
-    return "Seet" + numberText(static_cast<std::int64_t>(freeSheet + 1)) +
+    return "Sheet" + numberText(static_cast<std::int64_t>(freeSheet + 1)) +
            " に分断した測量図を作成しました。";
 }
 

@@ -70,7 +70,7 @@ double splitZoom(const Workspace& ws, bool closureShown);
 // splitSurvey of the working sheet into stored sheet `freeSheet`.
 bool splitIntoFreeSheet(Workspace& ws, int freeSheet, int s, int t, bool closureShown);
 
-// "Seet 3 に分断した測量図を作成しました。" for stored sheet index 2.
+// "Sheet 3 に分断した測量図を作成しました。" for stored sheet index 2.
 std::string splitDoneText(int freeSheet);
 
 }  // namespace kestrova

@@ -123,6 +123,37 @@ MapLayout layoutMap(MapView view, const TraverseResult& result, int n, double zo
     return layout;
 }
 
+std::optional<double> fitZoom(MapView view, const TraverseResult& result, int n, MapCalibration cal,
+                              FrameSize frame) {
+    if (view == MapView::Closure) return std::nullopt;
+    n = std::clamp(n, 0, kPointLimit);
+    const bool adjusted = view == MapView::Adjusted;
+    const auto& px = adjusted ? result.adjustedPictureX : result.pictureX;
+    const auto& py = adjusted ? result.adjustedPictureY : result.pictureY;
+    double mx = 0.0;
+    double my = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        mx = std::max(mx, cal.fx * px[i]);
+        my = std::max(my, cal.fy * py[i]);
+    }
+    double limit = kFitZoomLimit;
+    if (mx > 0.0) limit = std::min(limit, (frame.width - kHorizontalBarThreshold) / mx);
+    if (my > 0.0) limit = std::min(limit, (frame.height - kVerticalBarThreshold) / my);
+    if (!std::isfinite(limit)) return kMinZoom;
+    // Whole percent, down to the step the zoom keys use there.
+    double percent = std::floor(std::max(limit, 0.0) * 100.0 + 1e-9);
+    percent -= std::fmod(percent, percent >= 100.0 ? 10.0 : 5.0);
+    double z = std::max(percent, kMinZoom * 100.0) / 100.0;
+    // The layout has the last word (rounding at the edge of a bar).
+    while (z > kMinZoom) {
+        const MapLayout layout = layoutMap(view, result, n, z, cal, frame);
+        if (!layout.horizontal.visible && !layout.vertical.visible) break;
+        z = zoomOut(z);
+    }
+    return z;
+}
+
 PicturePlacement zumenCenter(FrameSize frame, double pictureWidth, double pictureHeight,
                              int horizontalValue, int verticalValue) {
     PicturePlacement p;

@@ -81,6 +81,13 @@ MapLayout blankMapLayout();
 MapLayout layoutMap(MapView view, const TraverseResult& result, int n, double zoom,
                     MapCalibration calibration, FrameSize frame);
 
+// 全体表示: the largest zoom of the zoom steps (5 % below 100 %, 10 % above, at most the
+// slider's 500 %) at which points 0 .. n of the view show in the frame without scroll
+// bars; never below 5 %. None for the closure view, which has a fixed zoom.
+inline constexpr double kFitZoomLimit = 5.0;
+std::optional<double> fitZoom(MapView view, const TraverseResult& result, int n,
+                              MapCalibration calibration, FrameSize frame);
+
 // Top-left corner of the picture inside the frame: centred on an axis
 // where the frame is at least as large as the picture, else scrolled to the bar.
 struct PicturePlacement {

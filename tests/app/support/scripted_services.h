@@ -9,8 +9,8 @@
 
 namespace kestrova::app::testing {
 
-// Records each message and answers from a script (Yes or Ok when the script has run
-// out).
+// Records each message and answers from a script (Yes, Ok or Discard when the script
+// has run out).
 class ScriptedMessageService : public MessageService {
 public:
     struct Shown {
@@ -27,6 +27,7 @@ public:
             script_.pop_front();
             return a;
         }
+        if (buttons == MessageButtons::SaveDiscardCancel) return MessageAnswer::Discard;
         return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
     void answerNext(MessageAnswer a) { script_.push_back(a); }

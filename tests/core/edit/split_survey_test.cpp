@@ -103,8 +103,8 @@ TEST(SplitChoices, FirstPointFollowsTheGridCursor) {
 TEST(SplitChoices, Texts) {
     EXPECT_EQ(pointEntryText(0), "測点 0");
     EXPECT_EQ(pointEntryText(123), "測点 123");
-    EXPECT_EQ(splitDoneText(2), "Seet 3 に分断した測量図を作成しました。");
-    EXPECT_EQ(splitDoneText(9), "Seet 10 に分断した測量図を作成しました。");
+    EXPECT_EQ(splitDoneText(2), "Sheet 3 に分断した測量図を作成しました。");
+    EXPECT_EQ(splitDoneText(9), "Sheet 10 に分断した測量図を作成しました。");
 }
 
 TEST(SplitCommand, FreeSheetAndQuestion) {

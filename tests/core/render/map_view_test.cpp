@@ -205,6 +205,45 @@ TEST(MapLayout, ClosureViewCentresPointZeroAtFivefold) {
     EXPECT_DOUBLE_EQ(l.points[2].y, 4317.5 + 5 * 2855);
 }
 
+// 全体表示: the largest zoom step with no bar; one step more would need one.
+TEST(MapLayout, FitZoomShowsTheWholeSurvey) {
+    const struct {
+        const char* name;
+        double mx, my, fx;
+        double zoom;
+    } cases[] = {
+        {"a tenth", 77000, 100, 1, 0.10},
+        {"to the 5 % step below", 7745 / 0.43, 100, 1, 0.40},
+        {"to the 10 % step above", 7745 / 1.37, 100, 1, 1.30},
+        {"just under 100 %", 7745 / 0.97, 100, 1, 0.95},
+        {"height decides", 100, 7380 / 0.62, 1, 0.60},
+        {"calibration stretches", 7745, 100, 2, 0.50},
+        {"a small plot stops at 500 %", 1000, 1000, 1, 5.0},
+        {"a vast one at 5 %", 1e9, 100, 1, 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraverseResult r;
+        r.pictureX[1] = c.mx;
+        r.pictureY[1] = c.my;
+        const MapCalibration cal{c.fx, 1.0};
+        const auto z = fitZoom(MapView::Measured, r, 1, cal, kFrame);
+        ASSERT_TRUE(z.has_value());
+        EXPECT_NEAR(*z, c.zoom, 1e-12);
+        if (*z == kMinZoom) continue;  // nothing smaller: the bars stay
+        const MapLayout at = layoutMap(MapView::Measured, r, 1, *z, cal, kFrame);
+        EXPECT_FALSE(at.horizontal.visible || at.vertical.visible);
+        if (*z < kFitZoomLimit) {
+            const MapLayout more = layoutMap(MapView::Measured, r, 1, zoomIn(*z), cal, kFrame);
+            EXPECT_TRUE(more.horizontal.visible || more.vertical.visible);
+        }
+    }
+    TraverseResult r;
+    r.adjustedPictureX[1] = 77000;
+    EXPECT_NEAR(*fitZoom(MapView::Adjusted, r, 1, {}, kFrame), 0.10, 1e-12);
+    EXPECT_FALSE(fitZoom(MapView::Closure, r, 1, {}, kFrame).has_value());
+}
+
 TEST(MapLayout, Centre) {
     PicturePlacement small = zumenCenter(kFrame, 7000, 7000, 9, 9);
     EXPECT_DOUBLE_EQ(small.left, 1000);
