@@ -243,6 +243,34 @@ private slots:
         QCOMPARE(f.grid()->cellText(3, kColAzimuth), QStringLiteral("200.0"));
     }
 
+    // Questions and the survey details are answered or read, not minimised or maximised:
+    // the window manager is asked for a title and a close button only.
+    void dialogsAskForACloseButtonOnly() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20", "100", "0", "30"});
+        QList<Qt::WindowFlags> seen;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen << modal->windowFlags();
+                modal->close();
+            }
+        });
+        closer.start(20);
+        f.window->action(Command::SurveyDetails)->trigger();
+        QtMessageService real;
+        real.show(f.window.get(), QStringLiteral("?"), QStringLiteral("終了"), MessageIcon::Warning,
+                  MessageButtons::SaveDiscardCancel);
+        closer.stop();
+        QCOMPARE(seen.size(), 2);
+        for (const Qt::WindowFlags flags : seen) {
+            QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        }
+    }
+
     // 全体表示: a 500-leg plot that needs both bars at 100 % fits the frame.
     void fitShowsTheWholeSurvey() {
         Fixture f;
