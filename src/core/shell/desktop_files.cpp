@@ -92,6 +92,8 @@ std::string applicationEntryText(const std::string& programPath) {
            std::string(kSurveyMimeType) + ";" + kTemplateMimeType +
            ";\n"
            "Categories=Science;Geography;\n"
+           "Keywords=survey;forest;compass;traverse;area;map;\n"
+           "Keywords[ja]=測量;森林;コンパス;トラバース;面積;図面;\n"
            "StartupNotify=true\n";
 }
 
