@@ -48,8 +48,9 @@ start_and_close
 sed 's|^Exec=.*|Exec=/opt/gone/kestrova %f|' /usr/share/applications/kestrova.desktop >"$entry"
 start_and_close
 [ -e "$entry" ] && fail "the dead per-user entry is still there"
-[ -z "$(ls -A "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/mime/packages" 2>/dev/null)" ] ||
-  fail "per-user files written: $(ls -R "$XDG_DATA_HOME")"
+# Only the caches the removals refreshed are left.
+written=$(ls -A "$XDG_DATA_HOME/mime/packages" 2>/dev/null; ls "$XDG_DATA_HOME/applications"/*.desktop 2>/dev/null)
+[ -z "$written" ] || fail "per-user files written: $written"
 
 cp "$survey" "$work/some.kes"
 [ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ] ||
