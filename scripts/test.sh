@@ -4,7 +4,7 @@
 # briefly (scripts/fuzz.sh, FUZZ_SECONDS a harness, 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh all
 jobs=$(nproc)
 
 # The code keeps to the committed .clang-format.
@@ -16,12 +16,15 @@ find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
 print_queue_start
 trap print_queue_stop EXIT
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON
+# Tests and benchmarks on, whatever an earlier scripts/run.sh left in the folder.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
+  -DKESTROVA_TESTS=ON -DKESTROVA_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
-# The Debian package installs here with apt, and its programs work from where it put
-# them; the desktop's caches know the types. It is removed again afterwards.
+# The Debian package (lintian reports no error on it) installs here with apt, and its
+# programs work from where it put them; the desktop's caches know the types. It is
+# removed again afterwards.
 deb=$(bash scripts/package.sh build)
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
@@ -38,6 +41,9 @@ probe=$(mktemp -d)
 [ "$(XDG_DATA_HOME="$probe" xdg-mime query filetype "$probe/some.kes")" = application/x-kestrova-kes ] ||
   { echo "the installed package does not register the .kes type"; exit 1; }
 rm -rf "$probe"
+# On the desktop: no per-user copies beside the package's files, and a double-click
+# through xdg-open's generic handler starts the packaged program.
+bash tests/smoke/installed_package.sh tests/data/smoke/triangle.kes
 remove_package
 trap print_queue_stop EXIT
 

@@ -91,6 +91,21 @@ private slots:
         QVERIFY(window.findChild<QAction*>("tb_manual")->isVisible());
     }
 
+    void manualIsTheOneTheVariableNames() {
+        QTemporaryDir folder;
+        QFile index(folder.path() + "/index.html");
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.close();
+        const QByteArray before = qgetenv("KESTROVA_MANUAL");
+        qputenv("KESTROVA_MANUAL", folder.path().toUtf8());
+        testing::MainWindowFixture f;
+        RecordingOpener opener;
+        f.context.documents = &opener;
+        menuItem(*f.window, "HELP")->trigger();
+        qputenv("KESTROVA_MANUAL", before);
+        QCOMPARE(opener.opened, QStringList{folder.path() + "/index.html"});
+    }
+
     void desktopShortcutIsMadeOnceAndFailureSaysSo() {
         testing::MainWindowFixture f;
         const QString desktop = home_.path() + "/Desktop";

@@ -3,7 +3,8 @@
 # a folder whose name holds a space and a "$", starts twice under a private X display;
 # the first start writes one application entry and one MIME package, the second leaves
 # them untouched; xdg-mime names the survey type and its program, and `gio open` on a
-# survey file starts the program on that file.
+# survey file starts the program on that file; then, copied to a plain path, `xdg-open`
+# with no desktop environment does the same through the entry alone.
 # Usage: desktop_integration.sh PROGRAM SURVEY.kes
 set -uo pipefail
 built=$1
@@ -72,5 +73,27 @@ gio open "$work/some.kes" >>"$work/app.log" 2>&1 || fail "gio open failed"
 w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "the program did not open some.kes"
 pid=$(xdotool getwindowpid "$w")
 [ "$(readlink "/proc/$pid/exe")" = "$app" ] || fail "started $(readlink "/proc/$pid/exe")"
+kill "$pid"
+
+# A plain path goes unquoted, as the desktops without a desktop environment (openbox
+# alone, LXDE-like) need: xdg-open's generic handler takes the first word of the Exec
+# line literally. Its fallbacks are stubbed out, so only the entry can open the file.
+plain="$work/bin/kestrova"
+mkdir -p "$work/bin" "$work/stubs"
+cp "$built" "$plain"
+app=$plain
+start_and_close
+grep -qx "Exec=$plain %f" "$entry" || fail "the entry reads $(grep '^Exec=' "$entry")"
+for stub in mimeopen run-mailcap x-www-browser; do
+  printf '#!/bin/sh\nexit 1\n' >"$work/stubs/$stub"
+  chmod +x "$work/stubs/$stub"
+done
+env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_SESSION_DESKTOP -u KDE_FULL_SESSION \
+  -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID BROWSER=false \
+  PATH="$work/stubs:$PATH" xdg-open "$work/some.kes" >>"$work/app.log" 2>&1 &
+pids+=($!)
+w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "xdg-open did not open some.kes"
+pid=$(xdotool getwindowpid "$w")
+[ "$(readlink "/proc/$pid/exe")" = "$plain" ] || fail "xdg-open started $(readlink "/proc/$pid/exe")"
 kill "$pid"
 echo "desktop integration: passed"

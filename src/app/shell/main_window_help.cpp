@@ -15,13 +15,13 @@ namespace kestrova::app {
 
 namespace {
 
-// The installed manual beside the program (prefix/share/kestrova/manual), else the one
-// in the source tree for a program run from its build folder.
+// The manual installed beside the program (prefix/share/kestrova/manual), or the
+// folder $KESTROVA_MANUAL names, as for a program run from its build folder.
 QString manualIndexPath() {
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("../share/kestrova/manual/index.html"));
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-    return QStringLiteral(KESTROVA_SOURCE_MANUAL);
+    const QString given = qEnvironmentVariable("KESTROVA_MANUAL");
+    if (!given.isEmpty()) return QDir(given).filePath(QStringLiteral("index.html"));
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("../share/kestrova/manual/index.html")));
 }
 
 }  // namespace

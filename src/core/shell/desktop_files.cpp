@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -46,12 +47,24 @@ std::string makeFolderFor(const std::string& path) {
 }  // namespace
 
 std::string quoteExecArgument(std::string_view argument) {
-    std::string quoted = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
+    // Launchers that split the line at spaces themselves (xdg-open's generic handler)
+    // take quotes literally, so a plain path goes unquoted.
+    const bool needsQuotes =
+        argument.empty() || std::any_of(argument.begin(), argument.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 ||
+                   std::string_view(" \"'\\><~|&;$*?#`()").find(c) != std::string_view::npos;
+        });
+    std::string quoted;
+    if (needsQuotes) {
+        quoted = "\"";
+        for (char c : argument) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        quoted += '"';
+    } else {
+        quoted = argument;
     }
-    quoted += '"';
     std::string out;
     for (char c : escapeStringValue(quoted)) {
         out += c;
@@ -79,6 +92,8 @@ std::string applicationEntryText(const std::string& programPath) {
            std::string(kSurveyMimeType) + ";" + kTemplateMimeType +
            ";\n"
            "Categories=Science;Geography;\n"
+           "Keywords=survey;forest;compass;traverse;area;map;\n"
+           "Keywords[ja]=測量;森林;コンパス;トラバース;面積;図面;\n"
            "StartupNotify=true\n";
 }
 
@@ -149,6 +164,88 @@ FileTypeRegistration registerFileTypes(const std::string& dataHome,
     rewrite(applicationEntryPath(dataHome), applicationEntryText(programPath), result.entryChanged);
     rewrite(mimePackagePath(dataHome), mimePackageText(), result.mimeChanged);
     return result;
+}
+
+std::string entryProgram(std::string_view entryText) {
+    std::string_view value;
+    bool inMainGroup = false;
+    for (std::size_t start = 0; start < entryText.size();) {
+        std::size_t end = entryText.find('\n', start);
+        if (end == std::string_view::npos) end = entryText.size();
+        std::string_view line = entryText.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+        } else if (inMainGroup && line.starts_with("Exec")) {
+            std::string_view rest = line.substr(4);
+            while (rest.starts_with(' ')) rest.remove_prefix(1);
+            if (!rest.starts_with('=')) continue;
+            rest.remove_prefix(1);
+            while (rest.starts_with(' ')) rest.remove_prefix(1);
+            value = rest;
+            break;
+        }
+    }
+    // The file's string escapes first, then the Exec line's own quoting.
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            unescaped += next == 'n'   ? '\n'
+                         : next == 't' ? '\t'
+                         : next == 'r' ? '\r'
+                         : next == 's' ? ' '
+                                       : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::string program;
+    bool quoted = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        const bool hasNext = i + 1 < unescaped.size();
+        if (c == '%' && hasNext && unescaped[i + 1] == '%') {
+            program += '%';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted && c == '\\' && hasNext) {
+            program += unescaped[++i];
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (!program.empty()) break;
+        } else {
+            program += c;
+        }
+    }
+    return program;
+}
+
+std::vector<std::string> dataDirsFrom(std::string_view list) {
+    std::vector<std::string> dirs;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view part = list.substr(start, end - start);
+        if (part.starts_with('/')) dirs.emplace_back(part);
+        start = end + 1;
+    }
+    if (dirs.empty()) dirs = {"/usr/local/share", "/usr/share"};
+    return dirs;
+}
+
+std::vector<std::string> systemDataDirs() {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    return dataDirsFrom(dirs ? dirs : "");
+}
+
+UserFileTypesPlan planUserFileTypes(bool packaged, UserEntry entry, bool mimePackageIsOurs) {
+    if (!packaged) return {.write = true};
+    // Another program's entry (a build run from its folder, say) is that program's.
+    return {.write = false,
+            .removeEntry = entry == UserEntry::ThisProgram || entry == UserEntry::Missing,
+            .removeMimePackage = mimePackageIsOurs};
 }
 
 WriteResult writeDesktopShortcut(const std::string& desktopFolder, const std::string& programPath,

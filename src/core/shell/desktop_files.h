@@ -15,10 +15,11 @@ namespace kestrova {
 inline constexpr const char* kSurveyMimeType = "application/x-kestrova-kes";
 inline constexpr const char* kTemplateMimeType = "application/x-kestrova-syk";
 
-// One argument of an Exec line, as a desktop entry file holds it: always quoted, with
-// `"`, `` ` ``, `$` and `\` escaped inside the quotes, then the file's own string escapes
-// (a backslash doubled, line breaks and tabs as \n \r \t) and `%` written `%%`, so a
-// launcher hands the program back exactly this text.
+// One argument of an Exec line, as a desktop entry file holds it: quoted only when it
+// holds a reserved character (space, quotes, `$`, `\`, shell operators, control
+// characters) or is empty, with `"`, `` ` ``, `$` and `\` escaped inside the quotes;
+// then the file's own string escapes (a backslash doubled, line breaks and tabs as
+// \n \r \t) and `%` written `%%`, so a launcher hands the program back exactly this text.
 std::string quoteExecArgument(std::string_view argument);
 
 // The application entry: opens one file (`%f`) with the program.
@@ -56,6 +57,35 @@ struct FileTypeRegistration {
     std::vector<std::string> failures;  // "path: reason"
 };
 FileTypeRegistration registerFileTypes(const std::string& dataHome, const std::string& programPath);
+
+// The program an entry's Exec line starts: its first argument, with the file's string
+// escapes and the quoting undone. Empty when the text has no Exec line.
+std::string entryProgram(std::string_view entryText);
+
+// The folders where installed packages keep their data files ($XDG_DATA_DIRS), from
+// that variable's colon-separated value; relative parts are ignored, and an empty list
+// means the usual /usr/local/share and /usr/share.
+std::vector<std::string> dataDirsFrom(std::string_view list);
+std::vector<std::string> systemDataDirs();
+
+// What a start does with the per-user association files. An installed package that
+// registers this very program (its entry and MIME package under a data folder, the
+// entry starting this program) needs no per-user copies: they would shadow the
+// package's and outlive its removal, so the ones this program wrote go, and so does an
+// entry whose program is gone. Otherwise the start writes them, as a moved program
+// repairs its associations.
+enum class UserEntry {
+    None,         // there is no per-user entry
+    ThisProgram,  // it starts this program
+    Other,        // it starts another program that exists
+    Missing,      // its program no longer exists
+};
+struct UserFileTypesPlan {
+    bool write = false;
+    bool removeEntry = false;
+    bool removeMimePackage = false;
+};
+UserFileTypesPlan planUserFileTypes(bool packaged, UserEntry entry, bool mimePackageIsOurs);
 
 // Writes the launcher as "Kestrova.desktop" in `desktopFolder` (made when missing),
 // replacing one that is there, and marks it executable, as desktops require of a

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_files.h"
 
@@ -24,19 +25,80 @@ struct ExecCase {
 
 TEST(DesktopFiles, ExecArgumentQuotesAndEscapes) {
     const ExecCase cases[] = {
-        {"plain", "/usr/bin/kestrova", R"("/usr/bin/kestrova")"},
+        // Unquoted, as launchers that split at spaces themselves take quotes literally.
+        {"plain", "/usr/bin/kestrova", "/usr/bin/kestrova"},
+        {"plain name", "kestrova", "kestrova"},
+        {"empty", "", R"("")"},
         {"space", "/opt/my apps/kestrova", R"("/opt/my apps/kestrova")"},
         {"dollar", "/home/a$b/kestrova", R"("/home/a\\$b/kestrova")"},
         {"quote", "/x/\"q\"/kestrova", R"("/x/\\"q\\"/kestrova")"},
         {"backtick", "/x/`id`/kestrova", R"("/x/\\`id\\`/kestrova")"},
         // A literal backslash needs four: one escape for the quoting, doubled by the file.
         {"backslash", "/x\\y/kestrova", R"("/x\\\\y/kestrova")"},
-        {"percent", "/x/100%/kestrova", R"("/x/100%%/kestrova")"},
+        {"percent", "/x/100%/kestrova", "/x/100%%/kestrova"},
+        {"single quote", "/x/it's/kestrova", R"("/x/it's/kestrova")"},
+        {"semicolon", "/x/a;b/kestrova", R"("/x/a;b/kestrova")"},
         {"line break", "/x/a\nb", R"("/x/a\nb")"},
+        {"tab", "/x/a\tb", R"("/x/a\tb")"},
     };
     for (const ExecCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(quoteExecArgument(c.path), c.line);
+        // Read back from the entry, the line names the same program.
+        if (c.path[0] != '\0') {
+            EXPECT_EQ(entryProgram(applicationEntryText(c.path)), c.path);
+        }
+    }
+}
+
+TEST(DesktopFiles, EntryProgramReadsTheExecLineOfTheMainGroup) {
+    const ExecCase cases[] = {
+        {"none", "[Desktop Entry]\nName=K\n", ""},
+        {"other group only", "[Desktop Action new]\nExec=/x/new\n[Desktop Entry]\nName=K\n", ""},
+        {"other group first", "[Desktop Action new]\nExec=/x/new\n[Desktop Entry]\nExec=/x/k\n",
+         "/x/k"},
+        {"spaces round the sign", "[Desktop Entry]\nExec = /x/k %f\n", "/x/k"},
+        {"not the key", "[Desktop Entry]\nExecutable=/x/no\nExec=/x/k\n", "/x/k"},
+        {"line ends CR LF", "[Desktop Entry]\r\nExec=kestrova %f\r\n", "kestrova"},
+        {"quoted with a space", "[Desktop Entry]\nExec=\"/opt/a b/k\" --x\n", "/opt/a b/k"},
+    };
+    for (const ExecCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(entryProgram(c.path), c.line);
+    }
+}
+
+TEST(DesktopFiles, DataDirsFollowTheVariable) {
+    using Dirs = std::vector<std::string>;
+    const Dirs usual{"/usr/local/share", "/usr/share"};
+    EXPECT_EQ(dataDirsFrom(""), usual);
+    EXPECT_EQ(dataDirsFrom("relative:"), usual);
+    EXPECT_EQ(dataDirsFrom("/a::/b/"), (Dirs{"/a", "/b/"}));
+}
+
+TEST(DesktopFiles, PerUserFilesGiveWayToAPackageOfThisProgram) {
+    struct Case {
+        const char* name;
+        bool packaged;
+        UserEntry entry;
+        bool mimeIsOurs;
+        bool write, removeEntry, removeMime;
+    };
+    const Case cases[] = {
+        {"not packaged", false, UserEntry::None, false, true, false, false},
+        {"not packaged, dead entry rewritten", false, UserEntry::Missing, true, true, false, false},
+        {"not packaged, other program", false, UserEntry::Other, true, true, false, false},
+        {"packaged, nothing per user", true, UserEntry::None, false, false, false, false},
+        {"packaged, our copies", true, UserEntry::ThisProgram, true, false, true, true},
+        {"packaged, dead entry", true, UserEntry::Missing, false, false, true, false},
+        {"packaged, another program's entry", true, UserEntry::Other, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFileTypesPlan plan = planUserFileTypes(c.packaged, c.entry, c.mimeIsOurs);
+        EXPECT_EQ(plan.write, c.write);
+        EXPECT_EQ(plan.removeEntry, c.removeEntry);
+        EXPECT_EQ(plan.removeMimePackage, c.removeMime);
     }
 }
 
