@@ -6,6 +6,13 @@
 
 pids=()
 app_pid=
+# How long a wait for the program (a window, a file, its end) may take before it counts
+# as a hang: generous, for a loaded machine, and longer again for a sanitizer build.
+wait_limit=${KESTROVA_WAIT_LIMIT:-180}
+case "${ASAN_OPTIONS:-}${LSAN_OPTIONS:-}${UBSAN_OPTIONS:-}" in
+  '') ;;
+  *) wait_limit=$((wait_limit * 2)) ;;
+esac
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
@@ -29,7 +36,7 @@ start_display() {
   done
   Xvfb ":$d" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
   export DISPLAY=":$d"
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_until xdotool getmouselocation >/dev/null 2>&1
   openbox >/dev/null 2>&1 & pids+=($!)
   sleep 1
 }
@@ -46,11 +53,23 @@ isolate_program() {
   export CUPS_SERVER="$work/no-print-server.sock"
 }
 
+# wait_until COMMAND...: polls the command until it succeeds (0) or the wait limit has
+# passed (1)
+wait_until() {
+  local end=$((SECONDS + wait_limit))
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
+# wait_file PATH: until the file exists and is not empty
+wait_file() { wait_until test -s "$1"; }
+
 # wait_window TITLE-REGEX: the id of a visible window whose title matches; fails early
 # when the program started by `launch` has ended
 wait_window() {
-  local id
-  for _ in $(seq 300); do
+  local id end=$((SECONDS + wait_limit))
+  while [ "$SECONDS" -lt "$end" ]; do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && return 2
@@ -69,10 +88,9 @@ type_text() {  # type_text WINDOW TEXT
   sleep 0.2
   xdotool type --delay 20 "$2"
 }
-wait_gone() {  # wait_gone WINDOW
-  for _ in $(seq 100); do xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
-}
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+wait_gone() { wait_until window_gone "$1"; }  # wait_gone WINDOW
+program_ended() { ! kill -0 "$1" 2>/dev/null; }
 # name_in_dialog TITLE PATH: names a file in a real file dialog (or types into an input one)
 name_in_dialog() {
   local w

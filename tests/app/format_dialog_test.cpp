@@ -373,6 +373,28 @@ private slots:
         QVERIFY(std::abs((scaled[0].y - square[0].y) - 25 * (10 / 9.5 - 1)) < 0.01);
     }
 
+    // On a print queue the test print says which printer took it, as every print run does.
+    void testPrintOnAQueueSaysWhereItWent() {
+        const QString queue = qEnvironmentVariable("KESTROVA_CUPS_QUEUE");
+        if (queue.isEmpty()) QSKIP("no CUPS queue named in KESTROVA_CUPS_QUEUE");
+        Fixture f;
+        f.context.printers = PrinterChoice(PrinterChoice::Source::Installed);
+        f.open();
+        auto* list = f.combo("printerList");
+        const int index = list->findText(queue);
+        QVERIFY2(index >= 0, qPrintable(queue + QStringLiteral(" is not installed")));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        f.find<QPushButton>("testPrintButton")->click();
+        QVERIFY(f.files.requests().empty());
+        const auto& told = f.messages.shown().back();
+        QCOMPARE(told.caption, QStringLiteral("印刷の調整"));
+        QCOMPARE(told.icon, MessageIcon::Information);
+        QVERIFY2(told.text.startsWith(
+                     QStringLiteral("プリンタ %1 に 1 ページを送りました。").arg(queue)),
+                 qPrintable(told.text));
+    }
+
     // A full disk: the user is told why, and the old files stay as they were.
     void fullDiskKeepsTheOldFilesAndSaysWhy() {
         Fixture f;

@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include <memory>
 
 #include "common/app_context.h"
+#include "common/print_job.h"
 #include "files/survey_files.h"
 #include "print/join_window.h"
 #include "print/page_picture.h"
@@ -221,6 +225,76 @@ private slots:
         QCOMPARE(list->currentText(), QStringLiteral("基本様式"));
     }
 
+    // The small things a user sees: greyed labels follow their box, the 図面 list keeps
+    // its width beside long template names, the magnifier leaves the frame's caption
+    // readable, and the join dialog has no minimise or maximise button.
+    void controlsKeepTheirLooks() {
+        Fixture f;
+        const QString basic = f.dir.filePath(QStringLiteral("基本様式.syk"));
+        f.open();
+        f.window->close();
+        QVERIFY(QFile::exists(basic));
+        for (const char* name : {"とても長い名前の様式その一（東部森林管理署・令和年度版）",
+                                 "とても長い名前の様式その二（西部森林管理署・令和年度版）"})
+            QVERIFY(QFile::copy(basic, f.dir.filePath(QString::fromUtf8(name) + ".syk")));
+        f.open();
+
+        auto* kind = f.find<QComboBox>("mapKindList");
+        QVERIFY2(
+            kind->width() >= kind->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 < %2").arg(kind->width()).arg(kind->sizeHint().width())));
+
+        auto* printMap = f.find<QCheckBox>("printMapCheck");
+        for (const char* name : {"scaleLabel", "scaleSlashLabel"})
+            QVERIFY(f.find<QLabel>(name)->isEnabled());
+        printMap->click();
+        QVERIFY(!f.box("scaleBox")->isEnabled());
+        for (const char* name : {"scaleLabel", "scaleSlashLabel"})
+            QVERIFY2(!f.find<QLabel>(name)->isEnabled(), name);
+        printMap->click();
+
+        QTest::mouseClick(f.window->preview(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(f.window->magnifierShown());
+        auto* frame = f.find<QGroupBox>("previewFrame");
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, frame);
+        QVERIFY2(f.window->magnifier()->y() > caption.bottom(),
+                 qPrintable(QStringLiteral("magnifier at %1, caption to %2")
+                                .arg(f.window->magnifier()->y())
+                                .arg(caption.bottom())));
+
+        JoinWindow join(f.ws().stored, 0, QStringLiteral("1000"));
+        const Qt::WindowFlags flags = join.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));  // else the hints are ignored
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    }
+
+    // The PDF save dialog starts beside the survey file, or in the survey folder of the
+    // settings while the survey has no file.
+    void pdfDialogStartsInTheSurveysFolder() {
+        Fixture f;
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("plots/east")));
+        const QString surveyFolder = f.dir.filePath(QStringLiteral("plots/east"));
+        f.ws().working.sys.setText(42, f.dir.filePath(QStringLiteral("plots")).toStdString() + "/");
+        f.ws().working.fileName = (surveyFolder + QStringLiteral("/plot.kes")).toStdString();
+        f.open();
+        f.find<QPushButton>("printButton")->click();  // Yes, then the dialog is cancelled
+        QCOMPARE(f.files.requests().size(), std::size_t{1});
+        QCOMPARE(f.files.requests().back().folder, surveyFolder);
+        QCOMPARE(f.files.requests().back().title, QStringLiteral("PDFﾌｧｲﾙへ印刷"));
+
+        f.ws().working.fileName.clear();
+        f.find<QPushButton>("printButton")->click();
+        QCOMPARE(f.files.requests().back().folder,
+                 f.dir.filePath(QStringLiteral("plots")) + QStringLiteral("/"));
+    }
+
     void joinPutsAPointOfTheSelectedSheetOnSheet10Point123() {
         Fixture f;
         // Sheet10: 130 legs round a polygon.
@@ -264,31 +338,60 @@ private slots:
         const QString queue = qEnvironmentVariable("KESTROVA_CUPS_QUEUE");
         if (queue.isEmpty()) QSKIP("no CUPS queue named in KESTROVA_CUPS_QUEUE");
         const QDir out(qEnvironmentVariable("KESTROVA_CUPS_OUTPUT"));
-        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const std::optional<int> newestBefore = newestPrintJob(queue);
+        QVERIFY2(newestBefore, "lpstat does not answer");
         Fixture f;
+        f.sheet(3).setNumber(17, 1);  // the map page and Sheet4's field book
         f.context.printers = PrinterChoice(PrinterChoice::Source::Installed);
         f.open();
         auto* list = f.find<QComboBox>("printerList");
         const int index = list->findText(queue);
         QVERIFY2(index >= 0, qPrintable(queue + QStringLiteral(" is not installed")));
+        // Printing to a file stays possible beside the queues.
+        const QString pdfEntry = PrinterChoice::pdfEntryName(QPrinterInfo::availablePrinterNames());
+        QCOMPARE(list->itemText(list->count() - 1), pdfEntry);
         list->setCurrentIndex(index);
         emit list->activated(index);
         QCOMPARE(f.context.printers.current(), queue);
         QCOMPARE(f.find<QLabel>("typeLabel")->text(), queue);
         f.find<QPushButton>("printButton")->click();
-        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("印刷"));
         QVERIFY(f.files.requests().empty());  // a real printer asks for no file
-        QStringList arrived;
+        // The user is told where the pages went, with the server's job number.
+        const auto& told = f.messages.shown().back();
+        QCOMPARE(told.caption, QStringLiteral("印刷"));
+        QCOMPARE(told.icon, MessageIcon::Information);
+        const auto match =
+            QRegularExpression(QStringLiteral("^プリンタ (.+) に 2 ページを送りました。\n"
+                                              "ジョブ番号: (.+)-(\\d+)$"))
+                .match(told.text);
+        QVERIFY2(match.hasMatch(), qPrintable(told.text));
+        QCOMPARE(match.captured(1), queue);
+        QCOMPARE(match.captured(2), queue);
+        const int job = match.captured(3).toInt();
+        QVERIFY(job > *newestBefore);
+        // cups-pdf names its file after the job (other tests may print meanwhile), and
+        // writes it as the job runs: wait until it reads whole.
+        const QString suffix = QStringLiteral("job_%1.pdf").arg(job);
+        QString output;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (arrived = out.entryList({QStringLiteral("*.pdf")}, QDir::Files)).size() >
-                before.size(),
+            [&] {
+                for (const QString& name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                    if (name.endsWith(suffix)) output = out.filePath(name);
+                return !output.isEmpty();
+            }(),
             60000);
-        // The map page only: no sheet asks for its field book.
-        QString job;
-        for (const QString& name : arrived)
-            if (!before.contains(name)) job = out.filePath(name);
-        // cups-pdf writes the file as the job runs: wait until it reads whole.
-        QTRY_COMPARE_WITH_TIMEOUT(pdfPages(job), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pdfPages(output), 2, 60000);
+
+        // The file entry then asks for the PDF's name.
+        const int pdf = list->findText(pdfEntry);
+        list->setCurrentIndex(pdf);
+        emit list->activated(pdf);
+        QVERIFY(f.context.printers.isPdf());
+        const QString file = f.dir.filePath(QStringLiteral("map.pdf"));
+        f.files.answerNext(file);
+        f.find<QPushButton>("printButton")->click();
+        QCOMPARE(f.files.requests().size(), std::size_t{1});
+        QVERIFY(QFile::exists(file));
     }
 
     void printRunWritesTheMapAndTheFieldBooks() {

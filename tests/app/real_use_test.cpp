@@ -145,9 +145,9 @@ private slots:
     void smallestWindowShowsEverything() {
         Fixture f;
         f.window->resize(700, 500);
-        QTest::qWait(50);
         QWidget* central = f.window->centralWidget();
-        QVERIFY(central->height() >= central->minimumHeight());
+        // The layout follows the resize once its request is handled.
+        QTRY_VERIFY(central->height() >= central->minimumHeight());
         const QRect area = central->rect();
         for (QWidget* w :
              {static_cast<QWidget*>(f.window->mapPanel()), f.window->resultLabel(0)->parentWidget(),

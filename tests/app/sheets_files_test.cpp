@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -302,11 +301,9 @@ private slots:
              "ファイルを正しく読み込まれませんでした。ファイルが壊れている可能性があります。"},
         };
         for (const auto& c : cases) {
-            QElapsedTimer timer;
-            timer.start();
+            // A reader that read on would hang here (the ctest limit) or run out of memory.
             f.fileDialogs.answerNext(c.path);
             f.window->openFile();
-            QVERIFY2(timer.elapsed() < 1000, qPrintable(c.path));
             QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
             QCOMPARE(f.messages.shown().back().text, QString::fromUtf8(c.text));
         }

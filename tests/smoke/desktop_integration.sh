@@ -35,7 +35,7 @@ start_and_close() {
   pids+=($pid)
   wait_window '^Kestrova - ' >/dev/null || fail "no main window"
   wmctrl -c 'Kestrova - ' >/dev/null 2>&1
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait_until program_ended "$pid"
   kill -0 "$pid" 2>/dev/null && fail "the program did not end on close"
   wait "$pid"
 }
@@ -57,10 +57,8 @@ start_and_close
 # The caches are refreshed beside the start, not before it: give them a moment.
 cp "$survey" "$work/some.kes"
 : >"$work/form.syk"
-for _ in $(seq 50); do
-  [ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ] && break
-  sleep 0.1
-done
+kes_known() { [ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ]; }
+wait_until kes_known
 [ "$(xdg-mime query filetype "$work/some.kes")" = application/x-kestrova-kes ] ||
   fail "xdg-mime gives $(xdg-mime query filetype "$work/some.kes") for a .kes file"
 [ "$(xdg-mime query filetype "$work/form.syk")" = application/x-kestrova-syk ] ||

@@ -64,7 +64,7 @@ wait_gone "$plan" || fail "the planimeter stayed open after the transfer"
 
 keys "$main" ctrl+s
 name_in_dialog "名前を付けて保存" "$work/plot.kes"
-for _ in $(seq 50); do [ -s "$work/plot.kes" ] && break; sleep 0.1; done
+wait_file "$work/plot.kes"
 [ -s "$work/plot.kes" ] || fail "the sheet was not saved"
 # Legs: azimuth, vertical angle, slope distance in fields 4 to 6 of lines 2 to 5.
 legs=$(sed -n '2,5p' "$work/plot.kes" | awk '{ printf "%s %s %.3f\n", $4, $5, $6 }')
@@ -72,5 +72,5 @@ want=$'90 3 100.137\n180 0 100.000\n270 -1.5 100.034\n0 -1 100.015'
 [ "$legs" = "$want" ] || fail "the transferred legs are"$'\n'"$legs"$'\n'"not"$'\n'"$want"
 keys "$main" alt+f x
 w=$(wait_window "^終了\$") && keys "$w" Return
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait_until program_ended "$app_pid"
 echo "planimeter: square measured, transferred and saved"

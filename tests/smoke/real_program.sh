@@ -28,7 +28,7 @@ launch() {
   pids+=($app_pid)
 }
 wait_exit() {
-  for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  wait_until program_ended "$app_pid"
   kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
   wait "$app_pid"
   local rc=$?
@@ -50,7 +50,7 @@ sleep 0.5
 keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
 keys "$main" ctrl+s
 name_in_dialog "名前を付けて保存" "$work/triangle.kes"
-for _ in $(seq 50); do [ -s "$work/triangle.kes" ] && break; sleep 0.1; done
+wait_file "$work/triangle.kes"
 cmp -s "$work/triangle.kes" "$expected" || {
   cp "$work/triangle.kes" /tmp/kestrova-smoke-triangle.kes 2>/dev/null
   fail "the saved survey differs from $expected (kept as /tmp/kestrova-smoke-triangle.kes)"
@@ -71,7 +71,7 @@ name_in_dialog "ファイルを開く" "$work/triangle.kes"
 wait_window "^Kestrova - \[$work/triangle.kes\]\$" >/dev/null || fail "the caption does not name the opened file"
 keys "$main" alt+f a
 name_in_dialog "名前を付けて保存" "$work/copy.kes"
-for _ in $(seq 50); do [ -s "$work/copy.kes" ] && break; sleep 0.1; done
+wait_file "$work/copy.kes"
 cmp -s "$work/copy.kes" "$expected" || fail "the survey saved under a new name differs"
 wait_window "^Kestrova - \[$work/copy.kes\]\$" >/dev/null || fail "the caption does not name the new file"
 
@@ -82,7 +82,7 @@ sleep 0.5
 keys "$format" ctrl+Tab ctrl+Tab alt+t  # the 印刷調整 page
 answer "印刷の調整"
 name_in_dialog "PDFﾌｧｲﾙへ印刷" "$work/square.pdf"
-for _ in $(seq 100); do [ -s "$work/square.pdf" ] && break; sleep 0.1; done
+wait_file "$work/square.pdf"
 [ -s "$work/square.pdf" ] || fail "the test print wrote no PDF"
 head -c 5 "$work/square.pdf" | grep -q '%PDF-' || fail "the test print is no PDF"
 tail -c 64 "$work/square.pdf" | grep -q '%%EOF' || fail "the test print PDF is cut short"
@@ -95,16 +95,16 @@ print=$(wait_window "^印刷\$") || fail "the print window did not open"
 sleep 0.5
 keys "$print" alt+p
 # The question has the window's caption too: it is the newer of the two.
-question=
-for _ in $(seq 100); do
+newer_question() {
   question=$(xdotool search --onlyvisible --name "^印刷\$" 2>/dev/null | grep -v "^$print\$" | tail -n 1)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
+  [ -n "$question" ]
+}
+question=
+wait_until newer_question
 [ -n "$question" ] || fail "the print question did not appear"
 keys "$question" Return
 name_in_dialog "PDFﾌｧｲﾙへ印刷" "$work/map.pdf"
-for _ in $(seq 100); do [ -s "$work/map.pdf" ] && break; sleep 0.1; done
+wait_file "$work/map.pdf"
 tail -c 64 "$work/map.pdf" | grep -q '%%EOF' || fail "the print window wrote no whole PDF"
 keys "$print" Escape
 wait_gone "$print" || fail "the print window stayed open"
@@ -114,7 +114,7 @@ wait_gone "$print" || fail "the print window stayed open"
 keys "$main" alt+f e
 answer "Excelへ出力"
 name_in_dialog "Excelへ出力" "$work/copy.xlsx"
-for _ in $(seq 100); do [ -s "$work/copy.xlsx" ] && break; sleep 0.1; done
+wait_file "$work/copy.xlsx"
 unzip -tq "$work/copy.xlsx" >/dev/null 2>&1 || fail "the Excel command wrote no whole workbook"
 unzip -p "$work/copy.xlsx" xl/worksheets/sheet1.xml | grep -q '<f>COS(F16/180\*PI())\*G16</f>' ||
   fail "the workbook lacks the third leg's formula"
@@ -160,7 +160,7 @@ for answer_key in Return alt+n; do
   main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (recovery)"
   sleep 0.5
   keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
-  for _ in $(seq 100); do ls "$work"/home/recovery-*.kws >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_until compgen -G "$work/home/recovery-*.kws" >/dev/null
   ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 || fail "no recovery written after typing"
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null
@@ -170,7 +170,7 @@ for answer_key in Return alt+n; do
   if [ "$answer_key" = Return ]; then
     keys "$main" ctrl+s
     name_in_dialog "名前を付けて保存" "$work/restored.kes"
-    for _ in $(seq 50); do [ -s "$work/restored.kes" ] && break; sleep 0.1; done
+    wait_file "$work/restored.kes"
     cmp -s "$work/restored.kes" "$expected" || fail "the restored survey differs from the typed one"
     keys "$main" alt+f x
     answer "終了"

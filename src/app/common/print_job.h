@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QPagedPaintDevice>
+#include <QPrinter>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "files/atomic_file.h"
 
-class QPrinter;
+class QPrinterInfo;
+class QWidget;
 
 namespace kestrova {
 class PdfDocument;
@@ -14,11 +17,25 @@ class PdfDocument;
 
 namespace kestrova::app {
 
+class MessageService;
+
+// A print queue's printer that counts the pages a run gives it, so that the user can be
+// told what went where.
+class CountingPrinter : public QPrinter {
+public:
+    explicit CountingPrinter(const QPrinterInfo& queue);
+    bool newPage() override;
+    int pageBreaks() const { return pageBreaks_; }
+
+private:
+    int pageBreaks_ = 0;
+};
+
 // One print run: its pages go to a printer, or into a PDF that is written only when the
 // run has ended well, so that a failed run leaves the old PDF as it was.
 class PrintJob {
 public:
-    explicit PrintJob(std::unique_ptr<QPrinter> printer);
+    explicit PrintJob(std::unique_ptr<CountingPrinter> printer);
     PrintJob(std::unique_ptr<PdfDocument> pdf, QString pdfPath);
     ~PrintJob();
     PrintJob(const PrintJob&) = delete;
@@ -35,13 +52,26 @@ public:
     // returned. The PDF is written; a printer's failed job is reported.
     WriteResult finish(bool painted);
 
-    // What to tell the user when the run failed, with the reason.
-    QString failureText(const WriteResult& result) const;
+    // Tells the user how the finished run went, with `caption`: why it failed, or which
+    // printer took how many pages (and the print server's job number when it could be
+    // learnt). A PDF written where the user just named it needs no word.
+    void tell(QWidget* parent, MessageService& messages, const QString& caption,
+              const WriteResult& result) const;
 
 private:
-    std::unique_ptr<QPrinter> printer_;
+    QString failureText(const WriteResult& result) const;
+    QString printedText() const;
+
+    std::unique_ptr<CountingPrinter> printer_;
     std::unique_ptr<PdfDocument> pdf_;
     QString pdfPath_;
+    int pages_ = 0;
+    std::optional<int> newestJobBefore_;
+    std::optional<int> jobNumber_;
 };
+
+// The highest job number the print server lists for `queue` and this user, 0 when it
+// lists none; nothing when it cannot be asked.
+std::optional<int> newestPrintJob(const QString& queue);
 
 }  // namespace kestrova::app

@@ -22,26 +22,36 @@ PrinterChoice::PrinterChoice(Source source) : source_(source) {}
 
 QString PrinterChoice::pdfPrinterName() { return QStringLiteral("PDF"); }
 
-bool PrinterChoice::pdfStandIn() const {
-    return source_ == Source::PdfOnly || QPrinterInfo::availablePrinterNames().isEmpty();
+QString PrinterChoice::pdfEntryName(const QStringList& installed) {
+    // A print queue may well be called "PDF" itself (cups-pdf): it keeps its name and
+    // prints as any other, and the file entry says what it is.
+    if (installed.contains(pdfPrinterName())) return QStringLiteral("PDFﾌｧｲﾙ");
+    return pdfPrinterName();
+}
+
+QStringList PrinterChoice::installed() const {
+    if (source_ == Source::PdfOnly) return {};
+    return QPrinterInfo::availablePrinterNames();
 }
 
 QStringList PrinterChoice::names() const {
-    if (pdfStandIn()) return {pdfPrinterName()};
-    return QPrinterInfo::availablePrinterNames();
+    QStringList list = installed();
+    list.append(pdfEntryName(list));
+    return list;
 }
 
 void PrinterChoice::settle() const {
     if (!current_.isEmpty()) return;
-    const QStringList list = names();
-    QString name = list.front();
-    if (source_ == Source::Installed) {
-        const QString fallback = QPrinterInfo::defaultPrinterName();
-        if (!fallback.isEmpty() && list.contains(fallback)) name = fallback;
-    }
-    current_ = name;
-    // An installed printer may well be called "PDF" (cups-pdf): it prints as any other.
-    currentIsPdf_ = pdfStandIn();
+    const QStringList queues = installed();
+    const QString fallback =
+        source_ == Source::Installed ? QPrinterInfo::defaultPrinterName() : QString();
+    if (!fallback.isEmpty() && queues.contains(fallback))
+        current_ = fallback;
+    else if (!queues.isEmpty())
+        current_ = queues.front();
+    else
+        current_ = pdfEntryName(queues);
+    currentIsPdf_ = current_ == pdfEntryName(queues);
 }
 
 QString PrinterChoice::current() const {
@@ -58,7 +68,7 @@ bool PrinterChoice::choose(const QString& name) {
     const QStringList list = names();
     if (!list.contains(name)) return false;
     current_ = name;
-    currentIsPdf_ = pdfStandIn();
+    currentIsPdf_ = name == list.back();
     return true;
 }
 
@@ -74,12 +84,15 @@ std::unique_ptr<QPrinter> PrinterChoice::makePrinter() const {
         // A PDF has no unprintable border: the page is laid out as kestrova-cli lays it.
         printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     } else {
-        printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current_),
-                                             QPrinter::HighResolution);
+        printer = std::make_unique<CountingPrinter>(QPrinterInfo::printerInfo(current_));
     }
-    auto chosen = chosenLayouts_.constFind(current_);
-    if (chosen != chosenLayouts_.constEnd()) printer->setPageLayout(*chosen);
+    applyChosenLayout(*printer);
     return printer;
+}
+
+void PrinterChoice::applyChosenLayout(QPrinter& printer) const {
+    auto chosen = chosenLayouts_.constFind(current_);
+    if (chosen != chosenLayouts_.constEnd()) printer.setPageLayout(*chosen);
 }
 
 QPageLayout PrinterChoice::pageLayout() const {
@@ -110,12 +123,15 @@ bool PrinterChoice::editPageSetup(QWidget* parent) {
 std::unique_ptr<PrintJob> PrinterChoice::startRun(QWidget* parent, FileDialogService* dialogs,
                                                   const QString& documentName,
                                                   const QString& folder) const {
-    std::unique_ptr<QPrinter> printer = makePrinter();
+    settle();
     if (!currentIsPdf_) {
+        auto printer = std::make_unique<CountingPrinter>(QPrinterInfo::printerInfo(current_));
+        applyChosenLayout(*printer);
         printer->setResolution(kTwipsPerInch);
         printer->setDocName(documentName);
         return std::make_unique<PrintJob>(std::move(printer));
     }
+    std::unique_ptr<QPrinter> printer = makePrinter();
     if (!dialogs) return nullptr;
     FileDialogRequest request;
     request.title = QStringLiteral("PDFﾌｧｲﾙへ印刷");

@@ -22,12 +22,15 @@ class PrintJob;
 class PrinterChoice {
 public:
     enum class Source {
-        Installed,  // the installed printers, or "PDF" when there are none
+        Installed,  // the installed printers and "PDF"
         PdfOnly,    // "PDF" alone, so that tests never reach a real printer
     };
     explicit PrinterChoice(Source source = Source::Installed);
 
     static QString pdfPrinterName();  // "PDF"
+    // The file entry among the installed printers `installed`: "PDF", or "PDFﾌｧｲﾙ" when
+    // a printer already has that name.
+    static QString pdfEntryName(const QStringList& installed);
 
     // Device names for the printer lists.
     QStringList names() const;
@@ -58,9 +61,10 @@ public:
                                        const QString& folder = {}) const;
 
 private:
-    bool pdfStandIn() const;
+    QStringList installed() const;
     void settle() const;
     std::unique_ptr<QPrinter> makePrinter() const;
+    void applyChosenLayout(QPrinter& printer) const;
 
     Source source_;
     mutable QString current_;  // empty until first asked

@@ -150,9 +150,7 @@ void DesignerWindow::testPrint() {
     }
     const WriteResult done = job->finish(painted);
     QApplication::restoreOverrideCursor();
-    if (!done)
-        context_.messages->tell(this, job->failureText(done), QStringLiteral("印刷"),
-                                MessageIcon::Critical);
+    job->tell(this, *context_.messages, QStringLiteral("印刷"), done);
 }
 
 // ---------------------------------------------------------------------------------

@@ -35,8 +35,8 @@ void addSheet(QComboBox* list, const SurveySheet& sheet, int index) {
 
 JoinWindow::JoinWindow(const StoredSheets& sheets, int selectedSheet, const QString& scaleText,
                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       sheets_(sheets),
       scaleText_(scaleText),
       first_(new QComboBox(this)),

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -127,8 +130,12 @@ QGroupBox* PrintWindow::buildTargetGroup() {
     auto* scaleRow = new QHBoxLayout;
     scaleRow->addWidget(printMap_);
     scaleRow->addStretch(1);
-    scaleRow->addWidget(buddyLabel(QStringLiteral("縮尺(&S)"), scaleBox_->edit(), group));
-    scaleRow->addWidget(new QLabel(QStringLiteral("1 /"), group));
+    scaleLabel_ = buddyLabel(QStringLiteral("縮尺(&S)"), scaleBox_->edit(), group);
+    name(scaleLabel_, "scaleLabel");
+    scaleSlash_ = new QLabel(QStringLiteral("1 /"), group);
+    name(scaleSlash_, "scaleSlashLabel");
+    scaleRow->addWidget(scaleLabel_);
+    scaleRow->addWidget(scaleSlash_);
     scaleRow->addWidget(scaleBox_);
     scaleBox_->setFixedWidth(toPixelsX(this, 1300));
 
@@ -151,6 +158,10 @@ QGroupBox* PrintWindow::buildTargetGroup() {
     name(showTemplate_, "showTemplateCheck");
     templateList_ = new QComboBox(templateGroup_);
     name(templateList_, "templateList");
+    // Long template names must not take the width the sheet part's lists need; the open
+    // list still shows them whole.
+    templateList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    templateList_->setMinimumContentsLength(6);
     templateFolder_ = new QPushButton(QStringLiteral("..."), templateGroup_);
     name(templateFolder_, "templateFolderButton");
     templateFolder_->setToolTip(QStringLiteral("様式のﾌｫﾙﾀﾞ"));
@@ -209,6 +220,7 @@ QWidget* PrintWindow::buildSheetPart() {
     mapKind_ = new QComboBox(mapGroup_);
     name(mapKind_, "mapKindList");
     mapKind_->addItems({QString::fromUtf8(kMeasuredMapKind), QString::fromUtf8(kAdjustedMapKind)});
+    mapKind_->setMinimumWidth(mapKind_->sizeHint().width());
     mapKindLabel_ = buddyLabel(QStringLiteral("図面(&H)"), mapKind_, mapGroup_);
     mapTop_ = new StepBox(100, -kPositionLimit, kPositionLimit, mapGroup_);
     name(mapTop_, "mapTopBox");
@@ -426,8 +438,16 @@ void PrintWindow::sizePreview() {
     preview_->move(x, y);
     shadow_->setGeometry(x + toPixelsX(this, kShadowOffset), y + toPixelsY(this, kShadowOffset),
                          preview_->width(), preview_->height());
-    magnifier_->move((previewFrame_->width() - magnifier_->width()) / 2,
-                     (previewFrame_->height() - magnifier_->height()) / 2);
+    // Centred below the frame's caption, which stays readable.
+    QStyleOptionGroupBox frame;
+    frame.initFrom(previewFrame_);
+    frame.text = previewFrame_->title();
+    frame.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect inside = previewFrame_->style()->subControlRect(
+        QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, previewFrame_);
+    magnifier_->move(
+        (previewFrame_->width() - magnifier_->width()) / 2,
+        std::max(inside.top(), inside.top() + (inside.height() - magnifier_->height()) / 2));
     printerGroup_->showPaper();
 }
 
@@ -464,8 +484,9 @@ void PrintWindow::updateEnabling() {
     const bool map = page && showMap_->isChecked();
     const bool mark = page && showScaleMark_->isChecked();
     const bool tmpl = page && showTemplate_->isChecked();
-    scaleBox_->setEnabled(page);
-    mapKindLabel_->setEnabled(page);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{scaleBox_, scaleLabel_, scaleSlash_, mapKindLabel_})
+        w->setEnabled(page);
     for (QGroupBox* g : {templateGroup_, scaleMarkGroup_, mapGroup_}) g->setEnabled(page);
     for (QWidget* w : std::initializer_list<QWidget*>{mapKind_, joinButton_, mapTop_, mapLeft_})
         w->setEnabled(map);
@@ -649,9 +670,15 @@ void PrintWindow::print() {
     const QString question = QStringLiteral("印刷を実行します。よろしいですか？　　　");
     if (context_.messages->ask(this, question, kCaption) != MessageAnswer::Yes) return;
 
-    const std::string folder = readProgramSettings(context_.workspace.working.sys).surveyFolder;
-    std::unique_ptr<PrintJob> job = context_.printers.startRun(
-        this, context_.fileDialogs, QStringLiteral("施業図"), QString::fromStdString(folder));
+    // A PDF goes beside the survey by default, as the workbook does.
+    const Workspace& ws = context_.workspace;
+    const QString surveyFile = QString::fromStdString(ws.working.fileName);
+    const QString folder =
+        surveyFile.isEmpty()
+            ? QString::fromStdString(readProgramSettings(ws.working.sys).surveyFolder)
+            : QFileInfo(surveyFile).absolutePath();
+    std::unique_ptr<PrintJob> job =
+        context_.printers.startRun(this, context_.fileDialogs, QStringLiteral("施業図"), folder);
     if (!job) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StoredSheets& s = sheets();
@@ -671,8 +698,7 @@ void PrintWindow::print() {
     }
     const WriteResult done = job->finish(painted);
     QApplication::restoreOverrideCursor();
-    if (!done)
-        context_.messages->tell(this, job->failureText(done), kCaption, MessageIcon::Critical);
+    job->tell(this, *context_.messages, kCaption, done);
     redraw();
 }
 

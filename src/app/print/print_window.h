@@ -122,6 +122,8 @@ private:
     QGroupBox* mapGroup_ = nullptr;
     QCheckBox* showMap_ = nullptr;
     QLabel* mapKindLabel_ = nullptr;
+    QLabel* scaleLabel_ = nullptr;  // "縮尺(&S)" and "1 /": greyed with their box
+    QLabel* scaleSlash_ = nullptr;
     QComboBox* mapKind_ = nullptr;
     StepBox* mapTop_ = nullptr;
     StepBox* mapLeft_ = nullptr;

@@ -708,9 +708,7 @@ void FormatDialog::testPrint() {
         }
         painted = painter.end();
     }
-    if (WriteResult done = job->finish(painted); !done)
-        context_.messages->tell(this, job->failureText(done), QStringLiteral("印刷の調整"),
-                                MessageIcon::Critical);
+    job->tell(this, *context_.messages, QStringLiteral("印刷の調整"), job->finish(painted));
 }
 
 }  // namespace kestrova::app

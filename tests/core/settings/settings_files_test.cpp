@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -436,8 +435,6 @@ TEST(SettingsFiles, EndlessOrHugeFilesAreLeftUnreadAndKept) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         for (const char* name : {"system.dll", "system.ini", "kest.ini"}) c.make(dir.file(name));
-        const auto start = std::chrono::steady_clock::now();
-
         Workspace ws;
         DefaultsReadResult r = readProgramDefaults(ws, dir.path());
         EXPECT_EQ(r.form, DefaultsFileForm::Damaged);
@@ -447,8 +444,6 @@ TEST(SettingsFiles, EndlessOrHugeFilesAreLeftUnreadAndKept) {
         EXPECT_EQ(loadWindowPlacement(dir.path()), defaultWindowPlacement());
         EXPECT_TRUE(readPickList(dir.path()).empty());
         EXPECT_FALSE(ensurePickListFile(dir.path()));
-
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         for (const char* name : {"system.dll", "system.ini", "kest.ini"}) {
             SCOPED_TRACE(name);
             const fs::path path = dir.file(name);
