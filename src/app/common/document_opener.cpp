@@ -12,8 +12,9 @@ namespace {
 // xdg-open falls back to these (after $BROWSER) when no program is set for a page.
 bool browserInstalled() {
     if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
-    for (const char* name : {"x-www-browser", "firefox", "firefox-esr", "chromium", "epiphany",
-                             "konqueror", "google-chrome"}) {
+    for (const char* name :
+         {"x-www-browser", "firefox", "iceweasel", "seamonkey", "mozilla", "epiphany", "konqueror",
+          "chromium", "chromium-browser", "google-chrome"}) {
         if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty()) return true;
     }
     return false;
