@@ -55,6 +55,34 @@ struct Fixture : WindowFixture<DesignerWindow> {
     }
 };
 
+// The longest unbroken stretch of ink along the sample line's most inked row.
+int longestStroke(const QImage& image) {
+    int bestRow = 0;
+    int bestInk = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+        if (ink > bestInk) bestInk = ink, bestRow = y;
+    }
+    int longest = 0;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        run = qGray(image.pixel(x, bestRow)) < 128 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+class RecordingOpener : public DocumentOpener {
+public:
+    bool open(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    bool openAddress(const QString& address) override { return open(address); }
+    QStringList opened;
+};
+
 // Whether the zoom view's picture is red within a pixel of a page position, placed by
 // the view's drawing transform.
 bool redNear(DesignerWindow& w, double pageX, double pageY, const ZoomView& z) {
@@ -279,10 +307,12 @@ private slots:
         const std::optional<MapPoint> expected = surveyPointOnPage(f.ws().stored[3], 2);
         QVERIFY(expected);
         bool reached = false;
+        Qt::WindowFlags flags;
         QTimer::singleShot(0, &w, [&] {
             auto* dialog = qobject_cast<PositionDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             reached = true;
+            flags = dialog->windowFlags();
             QVERIFY(!dialog->assignButton()->isEnabled());
             QCOMPARE(dialog->targetList()->count(), 3);
             const int entry = dialog->pointList()->findText(QStringLiteral("Sheet 4 測点 2"));
@@ -293,8 +323,85 @@ private slots:
         });
         w.positionFromSurveyPoint();
         QVERIFY(reached);
+        // A dialog's frame: a title and a close box only.
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(readLeadingNumber(w.currentItem().startX), std::round(expected->x));
         QCOMPARE(readLeadingNumber(w.currentItem().endY), std::round(expected->y));
+    }
+
+    // The list names the item's font as the template holds it; a font this machine lacks
+    // joins the list with the one it is drawn with, and screen fonts carry no foundry.
+    // The sample box draws 点線 dotted and 鎖線 dashed.
+    void sampleDrawsDotsAndDashes() {
+        Fixture f;
+        f.open();
+        f.find<QRadioButton>("kindLine")->click();
+        QComboBox* styles = f.find<QComboBox>("styleList");
+        auto stroke = [&](const char* style) {
+            styles->setCurrentIndex(styles->findText(QString::fromUtf8(style)));
+            return longestStroke(f.find<PagePicture>("sample")->image());
+        };
+        const int solid = stroke("実線");
+        const int dashed = stroke("鎖線");
+        const int dotted = stroke("点線");
+        QVERIFY2(dotted < dashed && dashed < solid / 4,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(solid).arg(dashed).arg(dotted)));
+    }
+
+    void fontListShowsTheItemsOwnFont() {
+        Fixture f;
+        DesignerWindow& w = f.open();
+        QComboBox* fonts = f.find<QComboBox>("fontList");
+        for (int i = 0; i < fonts->count(); ++i)
+            QVERIFY2(!fonts->itemText(i).contains('['), qPrintable(fonts->itemText(i)));
+        const QString windowsFont = QStringLiteral("ＭＳ Ｐ明朝");
+        QCOMPARE(w.currentItem().fontName, windowsFont.toStdString());
+        QCOMPARE(fonts->currentData().toString(), windowsFont);
+        QCOMPARE(fonts->currentText(), QStringLiteral("ＭＳ Ｐ明朝 (IPAPMincho で代用)"));
+
+        fonts->setCurrentIndex(fonts->findData(QStringLiteral("IPAGothic")));
+        QCOMPARE(w.currentItem().fontName, std::string("IPAGothic"));
+        QCOMPARE(fonts->currentText(), QStringLiteral("IPAGothic"));
+        w.goToItem(2);
+        QCOMPARE(fonts->currentData().toString(), windowsFont);
+        w.goToItem(1);
+        QCOMPARE(fonts->currentData().toString(), QStringLiteral("IPAGothic"));
+        // Choosing the stand-in entry again gives the item the Windows name back.
+        const int entries = fonts->count();
+        fonts->setCurrentIndex(fonts->findData(windowsFont));
+        QCOMPARE(w.currentItem().fontName, windowsFont.toStdString());
+        QCOMPARE(fonts->count(), entries);
+    }
+
+    void helpShowsTheManualAndTheVersionWindow() {
+        Fixture f;
+        DesignerWindow& w = f.open();
+        RecordingOpener opener;
+        f.context.documents = &opener;
+        QAction* help = w.findChild<QAction*>(QStringLiteral("designerHelp"));
+        QVERIFY(help->isEnabled());
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(w.findChild<QAction*>(QStringLiteral("help"))->isEnabled());
+        w.findChild<QAction*>(QStringLiteral("help"))->trigger();
+        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(opener.opened[0].endsWith("manual/index.html"));
+
+        QString shown;  // the modal window's name, read while it is there
+        QWidget* over = nullptr;
+        QTimer::singleShot(0, &w, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                over = modal->parentWidget();
+                modal->close();
+            }
+        });
+        QAction* version = w.findChild<QAction*>(QStringLiteral("version"));
+        QVERIFY(version->isEnabled());
+        version->trigger();
+        QCOMPARE(shown, QStringLiteral("frmAbout"));
+        QCOMPARE(over, &w);
     }
 
     void overlayFollowsMenuAndButtonAndSurvivesNew() {

@@ -8,9 +8,9 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "about/version_window.h"
 #include "common/toolbar_icons.h"
 #include "common/twips.h"
+#include "common/version_window.h"
 #include "shell/command_table.h"
 #include "shell/desktop_files.h"
 #include "shell/startup.h"
@@ -25,13 +25,56 @@ class RecordingOpener : public DocumentOpener {
 public:
     bool open(const QString& path) override {
         opened << path;
-        return true;
+        return answer;
     }
     bool openAddress(const QString& address) override {
         opened << address;
-        return true;
+        return answer;
     }
     QStringList opened;
+    bool answer = true;
+};
+
+// A folder of stand-in desktop tools, alone on PATH while it lives: xdg-mime answers
+// `handler` for every type, xdg-open writes what it was given to "opened".
+class FakeDesktop {
+public:
+    FakeDesktop() : path_(qgetenv("PATH")), browser_(qgetenv("BROWSER")) {
+        qputenv("PATH", dir_.path().toUtf8());
+        qunsetenv("BROWSER");
+        tool("xdg-open", "printf '%s' \"$1\" > '" + dir_.path() + "/opened'");
+    }
+    ~FakeDesktop() {
+        qputenv("PATH", path_);
+        if (!browser_.isEmpty()) qputenv("BROWSER", browser_);
+    }
+    void tool(const QString& name, const QString& body) {
+        QFile file(dir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What xdg-open was handed; empty when it was not started. It runs detached.
+    QString opened() const {
+        QFile file(dir_.filePath("opened"));
+        if (!QTest::qWaitFor([&] { return file.exists(); }, 10000)) return {};
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+    bool nothingOpened() const { return !QFile::exists(dir_.filePath("opened")); }
+    // The MIME type xdg-mime was asked about.
+    QString asked() const {
+        QFile file(dir_.filePath("asked"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+    QByteArray browser_;
 };
 
 QAction* menuItem(MainWindow& w, const char* name) {
@@ -68,6 +111,84 @@ private slots:
         QVERIFY(opener.opened[0].endsWith("manual/index.html"));
         QVERIFY(opener.opened[1].startsWith("https://"));
         QVERIFY(f.messages.shown().empty());
+    }
+
+    // Nothing to show the page: the user learns where the manual and the home page are.
+    void helpWithoutABrowserSaysWhereThePageIs() {
+        testing::MainWindowFixture f;
+        RecordingOpener opener;
+        opener.answer = false;
+        f.context.documents = &opener;
+        menuItem(*f.window, "HELP")->trigger();
+        QCOMPARE(f.messages.shown().size(), 1u);
+        const auto& manual = f.messages.shown()[0];
+        QCOMPARE(manual.caption, QStringLiteral("ﾍﾙﾌﾟ"));
+        QVERIFY(manual.text.startsWith(QStringLiteral("ﾏﾆｭｱﾙを表示するﾌﾞﾗｳｻﾞが見つかりません。")));
+        QVERIFY2(manual.text.endsWith("\n" + opener.opened[0]), qPrintable(manual.text));
+        menuItem(*f.window, "IDM_HOME")->trigger();
+        QCOMPARE(f.messages.shown().size(), 2u);
+        QCOMPARE(f.messages.shown()[1].caption, QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ"));
+        QVERIFY(f.messages.shown()[1].text.endsWith("\n" + opener.opened[1]));
+    }
+
+    // The desktop opener starts xdg-open only when the desktop names a program for the
+    // type (a page also opens in a browser found the way xdg-open finds one), and does
+    // not wait on a desktop that does not answer.
+    void desktopOpenerAsksTheDesktopFirst() {
+        struct Case {
+            const char* name;
+            QString target;
+            bool address;
+            QString handler;      // xdg-mime's answer
+            const char* browser;  // a browser program on PATH, or none
+            bool opens;
+            const char* type;  // what the desktop is asked about
+        };
+        const QString workbook = home_.filePath("survey.xlsx");
+        const QString page = home_.filePath("manual/index.html");
+        const QString address = QStringLiteral("https://kestrova.example.org/");
+        const char* xlsx = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        const Case cases[] = {
+            {"workbook with a spreadsheet program", workbook, false, "calc.desktop", nullptr, true,
+             xlsx},
+            {"workbook without", workbook, false, "", nullptr, false, xlsx},
+            {"workbook and only a browser", workbook, false, "", "x-www-browser", false, xlsx},
+            {"page without a browser", page, false, "", nullptr, false, "text/html"},
+            {"page with a browser of its own", page, false, "", "firefox", true, "text/html"},
+            {"address without a browser", address, true, "", nullptr, false,
+             "x-scheme-handler/https"},
+            {"address with a default browser", address, true, "browser.desktop", nullptr, true,
+             "x-scheme-handler/https"},
+        };
+        for (const Case& c : cases) {
+            FakeDesktop desktop;
+            desktop.tool("xdg-mime", "printf '%s' \"$3\" > '" + desktop.folder() + "/asked'\n" +
+                                         (c.handler.isEmpty() ? QString() : "echo " + c.handler));
+            if (c.browser) desktop.tool(c.browser, "exit 0");
+            DesktopDocumentOpener opener;
+            const bool opened = c.address ? opener.openAddress(c.target) : opener.open(c.target);
+            QVERIFY2(opened == c.opens, c.name);
+            QCOMPARE(desktop.asked(), QString::fromLatin1(c.type));
+            if (c.opens)
+                QCOMPARE(desktop.opened(), c.target);
+            else
+                QVERIFY2(desktop.nothingOpened(), c.name);
+        }
+        {
+            // A desktop that hangs: the window waits a bounded time, then opens anyway.
+            FakeDesktop desktop;
+            desktop.tool("xdg-mime", "exec /bin/sleep 60");
+            DesktopDocumentOpener opener(300);
+            QCOMPARE(opener.defaultHandler("text/html"), DesktopDocumentOpener::Handler::Unknown);
+            QVERIFY(opener.open(page));
+            QCOMPARE(desktop.opened(), page);
+        }
+        {
+            FakeDesktop desktop;  // no xdg-mime, no xdg-open: nothing can open anything
+            QFile::remove(qEnvironmentVariable("PATH") + "/xdg-open");
+            DesktopDocumentOpener opener;
+            QVERIFY(!opener.open(workbook));
+        }
     }
 
     void manualItemFollowsTheManualFile() {

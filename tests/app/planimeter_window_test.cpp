@@ -123,6 +123,8 @@ private slots:
     void measuresTransfersAndHandsBack();
     void commandsFollowTheState();
     void scrollBarsFitTheBackground();
+    void wheelAndTroughScrollTheScan();
+    void helpShowsTheManualAndTheVersionWindow();
     void backgroundRemovalKeepsTheClosedPolygon();
     void closingAsksAndKeepsTheSheet();
     void unreadablePictureChangesNothing();
@@ -189,25 +191,27 @@ void PlanimeterWindowTest::commandsFollowTheState() {
     QVERIFY(p);
     struct Expect {
         const char* state;
-        bool on[8];  // f1 f2 f3 f4 e1 e2 e3 e4 (no background)
+        bool on[10];  // f1 f2 f3 f4 e1 e2 e3 e4 h1 h2 (no background)
     };
     auto check = [p](const Expect& e) {
-        const Key keys[] = {Key::f1, Key::f2, Key::f3, Key::f4, Key::e1, Key::e2, Key::e3, Key::e4};
-        for (int i = 0; i < 8; ++i)
+        const Key keys[] = {Key::f1, Key::f2, Key::f3, Key::f4, Key::e1,
+                            Key::e2, Key::e3, Key::e4, Key::h1, Key::h2};
+        for (int i = 0; i < 10; ++i)
             QVERIFY2(p->menuAction(keys[i])->isEnabled() == e.on[i],
                      qPrintable(QStringLiteral("%1 item %2").arg(e.state).arg(i)));
         QVERIFY(p->toolButton(Key::f4)->isEnabled());
+        QCOMPARE(p->toolButton(Key::h1)->isEnabled(), e.on[8]);
     };
-    check({"idle", {false, true, false, true, true, true, true, false}});
+    check({"idle", {false, true, false, true, true, true, true, false, true, true}});
     QCOMPARE(p->panelText(0), QStringLiteral(" 測点数： 0"));
     QCOMPARE(p->pointList()->rowCount(), 1);
     QVERIFY(!p->heightBox()->isEnabled());
 
     press(p, {50, 50});
-    check({"picking", {false, false, false, false, false, false, false, false}});
+    check({"picking", {false, false, false, false, false, false, false, false, false, false}});
     QCOMPARE(p->panelText(5), QStringLiteral(" 状態： 範囲選択中"));
     press(p, {50, 50}, Qt::RightButton);
-    check({"idle again", {false, true, false, true, true, true, true, false}});
+    check({"idle again", {false, true, false, true, true, true, true, false, true, true}});
 
     p->startTiltSetting();
     QVERIFY(p->toolButton(Key::e2)->isChecked());
@@ -222,9 +226,9 @@ void PlanimeterWindowTest::commandsFollowTheState() {
     press(p, {300, 50});
     press(p, {300, 300});
     doubleClick(p, {50, 300});
-    check({"closed", {true, false, false, true, false, false, false, true}});
+    check({"closed", {true, false, false, true, false, false, false, true, true, true}});
     press(p, {60, 60}, Qt::RightButton);
-    check({"reopened", {false, false, false, false, false, false, false, false}});
+    check({"reopened", {false, false, false, false, false, false, false, false, false, false}});
     QCOMPARE(p->pointList()->rowCount(), 1);
     QVERIFY(!p->heightBox()->isEnabled());
     QCOMPARE(p->panelText(4), QStringLiteral(" 面積： 0.0000 ha"));
@@ -274,6 +278,89 @@ void PlanimeterWindowTest::scrollBarsFitTheBackground() {
     QCOMPARE(p->canvas()->size(), box);
     QVERIFY(!p->horizontalBar()->isVisibleTo(p));
     QVERIFY(!p->menuAction(Key::f3)->isEnabled());
+    p->close();
+}
+
+void PlanimeterWindowTest::wheelAndTroughScrollTheScan() {
+    MainWindowFixture f;
+    PlanimeterWindow* p = openPlanimeter(f);
+    QVERIFY(p);
+    const QSize box = p->container()->size();
+    QVERIFY(p->loadBackground(
+        writeScan(f.path(QStringLiteral("big.png")), box.width() * 4, box.height() * 4)));
+    QScrollBar* h = p->horizontalBar();
+    QScrollBar* v = p->verticalBar();
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QPoint angle;  // a notch is 120, away from the user negative
+        int right;     // which way the view moves: -1, 0, 1
+        int down;
+    };
+    const Case cases[] = {
+        {"wheel towards the user", Qt::NoModifier, {0, -120}, 0, 1},
+        {"wheel away", Qt::NoModifier, {0, 120}, 0, -1},
+        {"Shift and wheel", Qt::ShiftModifier, {0, -120}, 1, 0},
+        {"Shift and wheel back", Qt::ShiftModifier, {0, 120}, -1, 0},
+        {"sideways wheel", Qt::NoModifier, {-120, 0}, 1, 0},
+        {"Ctrl and wheel", Qt::ControlModifier, {0, -120}, 0, 0},
+    };
+    auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const Case& c : cases) {
+        const QPoint before(h->value(), v->value());
+        const QPoint canvasBefore = p->canvas()->pos();
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, p->canvas()->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p->canvas(), &wheel);
+        QVERIFY2(sign(h->value() - before.x()) == c.right, c.name);
+        QVERIFY2(sign(v->value() - before.y()) == c.down, c.name);
+        QVERIFY2(sign(canvasBefore.y() - p->canvas()->y()) == c.down, c.name);
+    }
+
+    // A click in the trough moves by nearly what the frame shows, never more.
+    v->setValue(0);
+    h->setValue(0);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QVERIFY2(-p->canvas()->y() > box.height() / 2 && -p->canvas()->y() <= box.height(),
+             qPrintable(QString::number(p->canvas()->y())));
+    QVERIFY2(-p->canvas()->x() > box.width() / 2 && -p->canvas()->x() <= box.width(),
+             qPrintable(QString::number(p->canvas()->x())));
+    p->removeBackground();
+    p->close();
+}
+
+void PlanimeterWindowTest::helpShowsTheManualAndTheVersionWindow() {
+    MainWindowFixture f;
+    struct Opener : DocumentOpener {
+        bool open(const QString& path) override {
+            opened << path;
+            return true;
+        }
+        bool openAddress(const QString& address) override { return open(address); }
+        QStringList opened;
+    } opener;
+    f.context.documents = &opener;
+    PlanimeterWindow* p = openPlanimeter(f);
+    QVERIFY(p);
+    QCOMPARE(p->menuAction(Key::h1)->shortcut(), QKeySequence(Qt::Key_F1));
+    p->toolButton(Key::h1)->trigger();
+    QCOMPARE(opener.opened.size(), 1);
+    QVERIFY(opener.opened[0].endsWith("manual/index.html"));
+
+    QString shown;  // the modal window's name, read while it is there
+    QWidget* over = nullptr;
+    QTimer::singleShot(0, p, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            over = modal->parentWidget();
+            modal->close();
+        }
+    });
+    p->toolButton(Key::h2)->trigger();
+    QCOMPARE(shown, QStringLiteral("frmAbout"));
+    QCOMPARE(over, p);
     p->close();
 }
 

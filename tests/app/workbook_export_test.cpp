@@ -22,6 +22,7 @@ public:
         opened << path;
         return answer;
     }
+    bool openAddress(const QString&) override { return false; }
     QStringList opened;
     bool answer = true;
 };

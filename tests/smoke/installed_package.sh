@@ -31,8 +31,8 @@ start_and_close() {
   pids+=($pid)
   wait_window '^Kestrova - ' >/dev/null || fail "no main window"
   wmctrl -c 'Kestrova - ' >/dev/null 2>&1
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end on close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_until ended || fail "the program did not end on close"
   wait "$pid"
 }
 

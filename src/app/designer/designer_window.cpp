@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,12 +14,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "common/app_context.h"
+#include "common/manual.h"
 #include "common/toolbar_icons.h"
 #include "common/twips.h"
 #include "designer/designer_text.h"
@@ -26,6 +29,7 @@
 #include "print/page_picture.h"
 #include "print/printer_group.h"
 #include "print/step_box.h"
+#include "qtrender/font_mapping.h"
 #include "survey/numbers.h"
 #include "template/draw_template.h"
 
@@ -55,8 +59,24 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 // A box shows the leading-number value of its field: "1500", "12.5".
 QString numberShown(double v) { return QString::number(v, 'g', 15); }
 
+// The sample box shows 鎖線 as dashes and 点線 as dots, as the names say; the page keeps
+// the patterns templates have always printed with, which have these two the other way.
 PenStyle sampleStyle(const std::string& style) {
+    if (style == "鎖線") return PenStyle::Dash;
+    if (style == "点線") return PenStyle::Dot;
     return templatePenStyle(style).value_or(PenStyle::Solid);
+}
+
+// The screen's families by their own names: Qt tells two foundries' fonts of one name
+// apart with a tag ("C059 [UKWN]") that is no font name a template could hold.
+QStringList screenFamilies() {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QStringList out;
+    for (QString family : QFontDatabase::families()) {
+        family.remove(foundry);
+        if (!out.contains(family)) out << family;
+    }
+    return out;
 }
 
 }  // namespace
@@ -75,7 +95,7 @@ DesignerWindow::DesignerWindow(AppContext& context, QWidget* parent, QString sta
     pasteAction_->setEnabled(false);
     // Filling the lists selects their first entries: nothing of that is an edit.
     loading_ = true;
-    fontList_->addItems(QFontDatabase::families());
+    for (const QString& family : screenFamilies()) fontList_->addItem(family, family);
     for (int size = 2; size <= 30; size += 2) sizeBox_->addItem(QString::number(size));
     fillStyles(ItemKind::Circle);
     loading_ = false;
@@ -152,12 +172,14 @@ void DesignerWindow::buildMenusAndToolbar(QVBoxLayout* whole) {
     pasteAction_ =
         addCommand(edit, QStringLiteral("項目の貼り付け(&H)"), {}, &DesignerWindow::pasteItem);
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    // Help and the version window belong to the program's help, which is not built yet.
     QAction* helpAction = help->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    helpAction->setObjectName(QStringLiteral("designerHelp"));
     helpAction->setShortcut(QKeySequence(QStringLiteral("F1")));
-    helpAction->setEnabled(false);
+    connect(helpAction, &QAction::triggered, this, [this] { showManual(context_, this); });
     QAction* versionAction = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
-    versionAction->setEnabled(false);
+    versionAction->setObjectName(QStringLiteral("designerVersion"));
+    connect(versionAction, &QAction::triggered, this,
+            [this] { showVersionWindow(context_, this); });
     whole->setMenuBar(bar);
 
     toolbar_ = new QToolBar(this);
@@ -397,9 +419,9 @@ void DesignerWindow::connectPanel() {
         setItemText(item(), text.toStdString());
         afterEdit();
     });
-    connect(fontList_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (!beforeEdit()) return;
-        item().fontName = text.toStdString();
+    connect(fontList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || !beforeEdit()) return;
+        item().fontName = fontList_->itemData(index).toString().toStdString();
         afterEdit();
     });
     connect(sizeBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -496,9 +518,7 @@ void DesignerWindow::loadItem() {
     loading_ = true;
     const ItemPanel p = loadItemPanel(item());
     textBox_->setCurrentText(q(p.text));
-    const int font = fontList_->findText(q(p.fontName));
-    // A font the screen lacks keeps the list's choice; the item keeps its name.
-    if (font >= 0) fontList_->setCurrentIndex(font);
+    showFont(q(p.fontName));
     sizeBox_->setCurrentText(numberShown(p.fontSize));
     fillStyles(p.allStyles ? ItemKind::Circle : ItemKind::Line);
     styleList_->setCurrentIndex(std::max(0, styleList_->findText(q(p.lineStyle))));
@@ -520,6 +540,19 @@ void DesignerWindow::loadItem() {
     refreshPanel();
     loading_ = false;
     redraw();
+}
+
+// The item's font by its own name. One the screen lacks joins the list with the font it
+// is drawn and printed with, so the user sees both and choosing it again keeps the name.
+void DesignerWindow::showFont(const QString& family) {
+    int index = fontList_->findData(family);
+    if (index < 0) {
+        const QString drawnWith =
+            QFontInfo(fontForSpec(FontSpec{family.toStdString(), 12, false, false})).family();
+        fontList_->addItem(QStringLiteral("%1 (%2 で代用)").arg(family, drawnWith), family);
+        index = fontList_->count() - 1;
+    }
+    fontList_->setCurrentIndex(index);
 }
 
 void DesignerWindow::refreshPanel() {

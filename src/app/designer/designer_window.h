@@ -100,6 +100,7 @@ private:
     QString startFolder() const;
     void restoreOverlayFromButton();
     void showPopup(const QPoint& global);
+    void showFont(const QString& family);
 
     void onPrinterProperties();
 

@@ -26,7 +26,9 @@ QString targetName(PositionTarget target) {
 
 PositionDialog::PositionDialog(std::vector<SurveyPointChoice> points, ItemKind kind,
                                QWidget* parent)
-    : QDialog(parent),
+    // A dialog: a title and a close box, never the minimise and maximise boxes.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       points_(std::move(points)),
       targets_(positionTargetsFor(kind)),
       pointList_(new QComboBox(this)),
@@ -65,6 +67,9 @@ PositionDialog::PositionDialog(std::vector<SurveyPointChoice> points, ItemKind k
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(line);
     whole->addLayout(buttons);
+    // A fixed frame: window managers that keep a maximise box for any resizable window
+    // (openbox) drop it then.
+    whole->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 std::optional<SurveyPointChoice> PositionDialog::chosenPoint() const {

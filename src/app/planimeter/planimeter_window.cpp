@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileInfo>
@@ -19,10 +20,12 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "common/app_context.h"
+#include "common/manual.h"
 #include "common/toolbar_icons.h"
 #include "common/twips.h"
 #include "planimeter/planimeter_canvas.h"
@@ -137,9 +140,10 @@ void PlanimeterWindow::buildMenusAndToolbar() {
     add(edit, Key::e4, QStringLiteral("選択範囲の解除(&K)"), QStringLiteral("Ctrl+K"),
         &PlanimeterWindow::clearSelection);
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    // Help and the version window belong to the program's help, which is not built yet.
-    add(help, Key::h1, QStringLiteral("ﾍﾙﾌﾟ(&H)"), QStringLiteral("F1"), nullptr);
-    add(help, Key::h2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), {}, nullptr);
+    QAction* manual = add(help, Key::h1, QStringLiteral("ﾍﾙﾌﾟ(&H)"), QStringLiteral("F1"), nullptr);
+    connect(manual, &QAction::triggered, this, [this] { showManual(ctx_, this); });
+    QAction* version = add(help, Key::h2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), {}, nullptr);
+    connect(version, &QAction::triggered, this, [this] { showVersionWindow(ctx_, this); });
 
     toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -180,6 +184,7 @@ void PlanimeterWindow::buildControls() {
     container_->setObjectName(QStringLiteral("Picture2"));
     container_->setAutoFillBackground(true);
     canvas_ = new PlanimeterCanvas(session_, container_);
+    canvas_->installEventFilter(this);  // the wheel scrolls the picture
     horizontalBar_ = new QScrollBar(Qt::Horizontal, container_);
     horizontalBar_->setObjectName(QStringLiteral("HScroll1"));
     verticalBar_ = new QScrollBar(Qt::Vertical, container_);
@@ -368,6 +373,9 @@ void PlanimeterWindow::layoutScrollBars() {
     verticalBar_->setMaximum(stepsY ? stepsY->maximum : 0);
     unitX_ = stepsX ? stepsX->unit : 0.0;
     unitY_ = stepsY ? stepsY->unit : 0.0;
+    // A click beside the slider moves by what the frame shows, as in every scrolled view.
+    horizontalBar_->setPageStep(stepsX ? std::max(1, int(boxW / unitX_)) : 1);
+    verticalBar_->setPageStep(stepsY ? std::max(1, int(boxH / unitY_)) : 1);
     canvas_->move(-toPixelsX(this, unitX_ * horizontalBar_->value()),
                   -toPixelsY(this, unitY_ * verticalBar_->value()));
 }
@@ -395,9 +403,8 @@ void PlanimeterWindow::updateCommands() {
     toolButton(Key::f4)->setEnabled(true);
     for (Key k : {Key::e1, Key::e2, Key::e3}) set(k, idle);
     set(Key::e4, closed);
-    // Help and the version window are not built yet.
-    set(Key::h1, false);
-    set(Key::h2, false);
+    set(Key::h1, idle || closed);
+    set(Key::h2, idle || closed);
     const PlanimeterMode mode = session_.mode();
     toolButton(Key::e1)->setChecked(mode == PlanimeterMode::ScaleSetting);
     toolButton(Key::e2)->setChecked(mode == PlanimeterMode::TiltSetting);
@@ -482,6 +489,10 @@ void PlanimeterWindow::onHeightEntered() {
 }
 
 bool PlanimeterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Wheel) {
+        scrollByWheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (watched == heightBox_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -493,6 +504,22 @@ bool PlanimeterWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- The canvas ----
+
+// The wheel scrolls up and down, with Shift (or a sideways wheel) left and right, by
+// the desktop's lines per notch in scroll steps; with Ctrl it does nothing, as the
+// planimeter has no zoom.
+void PlanimeterWindow::scrollByWheel(const QWheelEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier) return;
+    const QPoint delta = event.angleDelta();
+    const bool sideways = (event.modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+    const int amount = delta.y() != 0 ? delta.y() : delta.x();
+    QScrollBar* bar = sideways ? horizontalBar_ : verticalBar_;
+    if (amount == 0 || bar->maximum() == 0) return;
+    wheelRest_ += amount * QApplication::wheelScrollLines();
+    const int steps = wheelRest_ / 120;  // a notch is 120
+    wheelRest_ -= steps * 120;
+    bar->setValue(bar->value() - steps);
+}
 
 void PlanimeterWindow::onMouseMoved(CanvasPoint at) {
     canvas_->setCrosshair(at);

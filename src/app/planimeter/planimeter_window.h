@@ -15,6 +15,7 @@ class QLineEdit;
 class QScrollBar;
 class QTableWidget;
 class QToolBar;
+class QWheelEvent;
 class QWidget;
 
 namespace kestrova::app {
@@ -91,6 +92,7 @@ private:
     void layoutScrollBars();
     void fitCanvas();
     void onScroll();
+    void scrollByWheel(const QWheelEvent& event);
     void updateCommands();
     void showPanels();
     void resetPointList();
@@ -121,6 +123,7 @@ private:
     std::array<QAction*, 10> tools_{};
     double unitX_ = 0.0;  // canvas twips per scroll step
     double unitY_ = 0.0;
+    int wheelRest_ = 0;  // wheel turns short of a whole step, in 120ths of a notch
     int selectedRow_ = -1;
     bool transferred_ = false;
     bool handedBack_ = false;

@@ -1,4 +1,4 @@
-#include "about/version_window.h"
+#include "common/version_window.h"
 
 #include <QAbstractButton>
 #include <QEvent>
