@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(f.ws().working.rowCount, 3);
         QCOMPARE(f.grid()->lineCount(), 4);
         QCOMPARE(cell(f, 2, kColAzimuth), QStringLiteral("20.0"));
-        QCOMPARE(cell(f, 3, kColAzimuth), QStringLiteral("0.0"));
+        QCOMPARE(cell(f, 3, kColAzimuth), QString());  // the open line waits for typing
         QCOMPARE(labels(f, 3), QStringLiteral("2-3"));
         QCOMPARE(f.grid()->current(), (GridCell{2, kColAzimuth}));
         QCOMPARE(f.box()->text(), QStringLiteral("20.0"));

@@ -269,7 +269,7 @@ private slots:
         file.close();
         const SurveySheet before = f.ws().working;
         const QString caption = f.window->windowTitle();
-        f.messages.answerNext(MessageAnswer::Yes);  // the clear question
+        f.messages.answerNext(MessageAnswer::Discard);  // the unsaved legs are given up
         f.fileDialogs.answerNext(bad);
         f.window->openFile();
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
@@ -313,6 +313,15 @@ private slots:
         Fixture f;
         f.window->onTabClicked(1);
         typeSquare(f);
+        f.window->onTabClicked(0);
+        f.messages.answerNext(MessageAnswer::Cancel);
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("未保存のデータ"));
+        QVERIFY(f.messages.shown().back().text.contains(QStringLiteral("Sheet2")));
+        // Saved, the legs of another sheet still ask the program's question.
+        f.window->onTabClicked(1);
+        f.fileDialogs.answerNext(f.path(QStringLiteral("second.kes")));
+        f.window->save();
         f.window->onTabClicked(0);
         f.messages.answerNext(MessageAnswer::No);
         QVERIFY(!f.window->close());
