@@ -441,7 +441,7 @@ void PlanimeterWindowTest::damagedPicturesSayWhy() {
     MainWindowFixture f;
     PlanimeterWindow* p = openPlanimeter(f);
     QVERIFY(p);
-    const QString images = QStringLiteral(KESTROVA_TEST_DATA "/images/");
+    const QString images = QStringLiteral(KESTROVA_TEST_DATA "/planimeter/");
     // A scan cut off halfway through its pixel data.
     QFile whole(writeScan(f.path("whole.png"), 400, 300));
     QVERIFY(whole.open(QIODevice::ReadOnly));
