@@ -128,6 +128,7 @@ private slots:
     void backgroundRemovalKeepsTheClosedPolygon();
     void closingAsksAndKeepsTheSheet();
     void unreadablePictureChangesNothing();
+    void damagedPicturesSayWhy();
     void pictureTooLargeIsRefusedWithAMessage();
     void scanFormatsLoad();
 };
@@ -422,13 +423,64 @@ void PlanimeterWindowTest::unreadablePictureChangesNothing() {
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
     junk.close();
-    const std::size_t shown = f.messages.shown().size();
     f.fileDialogs.answerNext(junk.fileName());
     p->insertBackground();
     QVERIFY(!p->canvas()->hasBackground());
-    QCOMPARE(f.messages.shown().size(), shown);
+    QCOMPARE(f.messages.shown().back().caption, QStringLiteral("背景の挿入"));
+    QVERIFY(f.messages.shown().back().text.startsWith(QStringLiteral("画像を読み込めません: ")));
+    const std::size_t shown = f.messages.shown().size();
     p->insertBackground();  // cancelled
     QVERIFY(!p->canvas()->hasBackground());
+    QCOMPARE(f.messages.shown().size(), shown);
+    p->close();
+}
+
+// Pictures that cannot be read say why; one whose size is known and too big for the
+// memory gets the size refusal instead. After each, a good picture still goes in.
+void PlanimeterWindowTest::damagedPicturesSayWhy() {
+    MainWindowFixture f;
+    PlanimeterWindow* p = openPlanimeter(f);
+    QVERIFY(p);
+    const QString images = QStringLiteral(KESTROVA_TEST_DATA "/planimeter/");
+    // A scan cut off halfway through its pixel data.
+    QFile whole(writeScan(f.path("whole.png"), 400, 300));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(f.path("truncated.png"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    struct Case {
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {
+        // 154 bytes claiming 60000 x 60000: the reader gives no size, only its refusal.
+        {images + "huge.bmp", QStringLiteral("画像を読み込めません: ")},
+        {images + "huge.tif", QStringLiteral("60000 × 60000")},
+        {images + "huge.jpg", QStringLiteral("65000 × 65000")},
+        {images + "corrupt.png", QStringLiteral("画像を読み込めません: ")},
+        {images + "garbage.png", QStringLiteral("画像を読み込めません: ")},
+        {cut.fileName(), QStringLiteral("画像を読み込めません: ")},
+        {f.path("gone.png"), QStringLiteral("画像を読み込めません: ")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray name = c.path.toUtf8();
+        const std::size_t shown = f.messages.shown().size();
+        p->removeBackground();
+        f.fileDialogs.answerNext(c.path);
+        p->insertBackground();
+        QVERIFY2(!p->canvas()->hasBackground(), name.constData());
+        QVERIFY2(f.messages.shown().size() == shown + 1, name.constData());
+        const QString text = f.messages.shown().back().text;
+        QVERIFY2(text.contains(c.says), qPrintable(c.path + QStringLiteral(": ") + text));
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("背景の挿入"));
+        // The reason is more than the bare heading.
+        QVERIFY2(text.size() > 12, qPrintable(text));
+        f.fileDialogs.answerNext(whole.fileName());
+        p->insertBackground();
+        QVERIFY2(p->canvas()->hasBackground(), name.constData());
+    }
     p->close();
 }
 

@@ -3,7 +3,8 @@
 # a folder whose name holds a space and a "$", starts twice under a private X display;
 # the first start writes one application entry and one MIME package, the second leaves
 # them untouched; xdg-mime names the survey type and its program, and `gio open` on a
-# survey file starts the program on that file; then, copied to a plain path, `xdg-open`
+# survey file starts the program on that file; copied under a folder with a "%", `gio
+# launch` of the entry does the same; then, copied to a plain path, `xdg-open`
 # with no desktop environment does the same through the entry alone.
 # Usage: desktop_integration.sh PROGRAM SURVEY.kes
 set -uo pipefail
@@ -72,6 +73,22 @@ w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "the program did not open s
 pid=$(xdotool getwindowpid "$w")
 [ "$(readlink "/proc/$pid/exe")" = "$app" ] || fail "started $(readlink "/proc/$pid/exe")"
 kill "$pid"
+wait_until program_ended "$pid"
+
+# A "%" in the program's folder: the entry still validates, and GLib's own launcher,
+# which looks the program up before it starts anything, starts it on the file.
+app="$work/e%f/kestrova"
+mkdir -p "$work/e%f"
+cp "$built" "$app"
+start_and_close
+desktop-file-validate "$entry" || fail "the entry for a path with % is not valid"
+gio launch "$entry" "$work/some.kes" >>"$work/app.log" 2>&1 ||
+  fail "gio launch failed on $(grep '^Exec=' "$entry")"
+w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "gio launch did not open some.kes"
+pid=$(xdotool getwindowpid "$w")
+[ "$(readlink "/proc/$pid/exe")" = "$app" ] || fail "gio launch started $(readlink "/proc/$pid/exe")"
+kill "$pid"
+wait_until program_ended "$pid"
 
 # A plain path goes unquoted, as the desktops without a desktop environment (openbox
 # alone, LXDE-like) need: xdg-open's generic handler takes the first word of the Exec

@@ -1,7 +1,5 @@
 #include "planimeter/planimeter_window.h"
 
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +26,7 @@
 #include "common/manual.h"
 #include "common/toolbar_icons.h"
 #include "common/twips.h"
+#include "planimeter/image_memory.h"
 #include "planimeter/planimeter_canvas.h"
 #include "survey/numbers.h"
 
@@ -62,12 +61,29 @@ QString text(double value, int decimals) {
 
 // Qt refuses pictures over 128 MB unless told otherwise; a 12000 x 9000 scan decodes to
 // 300-450 MB. Allowed: up to half the machine's memory.
-int allocationLimitMb() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) return 1024;
-    const double halfMb = double(pages) * double(pageSize) / 2.0 / (1024.0 * 1024.0);
-    return static_cast<int>(std::clamp(halfMb, 256.0, 16384.0));
+// Why the reader gave up, as the user reads it, with the reader's own words after it.
+QString unreadableReason(const QImageReader& reader) {
+    QString reason;
+    switch (reader.error()) {
+        case QImageReader::FileNotFoundError:
+            reason = QStringLiteral("ファイルが見つかりません");
+            break;
+        case QImageReader::DeviceError:
+            reason = QStringLiteral("ファイルを読めません");
+            break;
+        case QImageReader::UnsupportedFormatError:
+            reason = QStringLiteral("対応していない形式か、画像ではありません");
+            break;
+        case QImageReader::InvalidDataError:
+            reason = QStringLiteral("画像のデータが壊れているか、途中で切れています");
+            break;
+        default:
+            reason = QStringLiteral("画像を展開できません（メモリー不足の場合があります）");
+            break;
+    }
+    const QString detail = reader.errorString();
+    if (!detail.isEmpty()) reason += QStringLiteral("（%1）").arg(detail);
+    return reason;
 }
 
 // The command icons: the normal tile, and its greyed image while disabled.
@@ -661,7 +677,9 @@ void PlanimeterWindow::insertBackground() {
 }
 
 bool PlanimeterWindow::loadBackground(const QString& path) {
-    QImageReader::setAllocationLimit(allocationLimitMb());
+    // The memory this process can really get (its address-space limit, its cgroup, what
+    // the machine has free), not the machine's size.
+    QImageReader::setAllocationLimit(imageAllocationLimitMb(currentMemoryFigures()));
     QImageReader reader(path);
     const QSize size = reader.size();
     // Four bytes a pixel at most once decoded; over the limit the reader would fail
@@ -677,7 +695,12 @@ bool PlanimeterWindow::loadBackground(const QString& path) {
         return false;
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) return false;
+    if (!reader.read(&image) || image.isNull()) {
+        ctx_.messages->tell(
+            this, QStringLiteral("画像を読み込めません: %1").arg(unreadableReason(reader)),
+            QStringLiteral("背景の挿入"), MessageIcon::Exclamation);
+        return false;
+    }
 
     const QSignalBlocker bx(horizontalBar_);
     const QSignalBlocker by(verticalBar_);

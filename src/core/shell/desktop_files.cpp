@@ -44,6 +44,12 @@ std::string makeFolderFor(const std::string& path) {
     return ec ? ec.message() : std::string();
 }
 
+// GLib checks an entry's program before any launch by the Exec line's first argument
+// with the shell's quoting undone but `%%` left as it is, so a program whose path holds
+// a `%` is never found there and the entry does not launch. Such a program is started
+// through the shell, which gets its path as an argument where `%%` is undone.
+constexpr char kShellStart[] = "exec \"$0\" \"$@\"";
+
 }  // namespace
 
 std::string quoteExecArgument(std::string_view argument) {
@@ -73,6 +79,11 @@ std::string quoteExecArgument(std::string_view argument) {
     return out;
 }
 
+std::string execProgram(const std::string& programPath) {
+    if (programPath.find('%') == std::string::npos) return quoteExecArgument(programPath);
+    return "sh -c " + quoteExecArgument(kShellStart) + " " + quoteExecArgument(programPath);
+}
+
 std::string applicationEntryText(const std::string& programPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -84,7 +95,7 @@ std::string applicationEntryText(const std::string& programPath) {
            "books\n"
            "Comment[ja]=コンパス測量の計算・図面・野帳の印刷\n"
            "Exec=" +
-           quoteExecArgument(programPath) +
+           execProgram(programPath) +
            " %f\n"
            "Icon=kestrova\n"
            "Terminal=false\n"
@@ -119,7 +130,7 @@ std::string desktopShortcutText(const std::string& programPath, const std::strin
            "Version=1.4\n"
            "Name=Kestrova\n"
            "Exec=" +
-           quoteExecArgument(programPath) +
+           execProgram(programPath) +
            "\n"
            "Path=" +
            escapeStringValue(programFolder) +
@@ -201,25 +212,36 @@ std::string entryProgram(std::string_view entryText) {
             unescaped += value[i];
         }
     }
-    std::string program;
+    std::vector<std::string> arguments;
+    std::string argument;
+    bool inArgument = false;
     bool quoted = false;
     for (std::size_t i = 0; i < unescaped.size(); ++i) {
         const char c = unescaped[i];
         const bool hasNext = i + 1 < unescaped.size();
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArgument) arguments.push_back(std::move(argument));
+            argument.clear();
+            inArgument = false;
+            continue;
+        }
+        inArgument = true;
         if (c == '%' && hasNext && unescaped[i + 1] == '%') {
-            program += '%';
+            argument += '%';
             ++i;
         } else if (c == '"') {
             quoted = !quoted;
         } else if (quoted && c == '\\' && hasNext) {
-            program += unescaped[++i];
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (!program.empty()) break;
+            argument += unescaped[++i];
         } else {
-            program += c;
+            argument += c;
         }
     }
-    return program;
+    if (inArgument) arguments.push_back(std::move(argument));
+    if (arguments.size() >= 4 && arguments[0] == "sh" && arguments[1] == "-c" &&
+        arguments[2] == kShellStart)
+        return arguments[3];
+    return arguments.empty() ? std::string() : arguments[0];
 }
 
 std::vector<std::string> dataDirsFrom(std::string_view list) {

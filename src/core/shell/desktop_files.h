@@ -22,6 +22,10 @@ inline constexpr const char* kTemplateMimeType = "application/x-kestrova-syk";
 // \n \r \t) and `%` written `%%`, so a launcher hands the program back exactly this text.
 std::string quoteExecArgument(std::string_view argument);
 
+// The program as an Exec line starts it: its quoted path, or, for a path holding `%`,
+// the path handed to `sh -c 'exec "$0" "$@"'` (GLib cannot start such a path itself).
+std::string execProgram(const std::string& programPath);
+
 // The application entry: opens one file (`%f`) with the program.
 std::string applicationEntryText(const std::string& programPath);
 
@@ -59,7 +63,8 @@ struct FileTypeRegistration {
 FileTypeRegistration registerFileTypes(const std::string& dataHome, const std::string& programPath);
 
 // The program an entry's Exec line starts: its first argument, with the file's string
-// escapes and the quoting undone. Empty when the text has no Exec line.
+// escapes and the quoting undone, or the program execProgram hands to the shell. Empty when the
+// text has no Exec line.
 std::string entryProgram(std::string_view entryText);
 
 // The folders where installed packages keep their data files ($XDG_DATA_DIRS), from

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "files/survey_files.h"
 #include "workspace/workspace_commands.h"
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr char kPrefix[] = "recovery-";
 constexpr char kStateHeader[] = "kestrova recovery 1";
+// The state file holds two short lines; anything much bigger is not one of ours.
+constexpr std::size_t kMaxStateBytes = 4096;
 
 std::string folderOf(const std::string& programFolder) {
     if (programFolder.empty() || programFolder.back() == '/') return programFolder;
@@ -77,20 +80,31 @@ WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws) {
 
 ReadResult<Recovered> readRecovery(const RecoveryFiles& files) {
     ReadResult<Recovered> result;
-    std::ifstream in(files.state);
+    auto fail = [&](FileError error) {
+        result.error = error;
+        return result;
+    };
+    // A pipe, a device or a huge file in the state file's place is refused by a look at
+    // it, before any read could wait or fill the memory.
+    struct stat info;
+    if (::stat(files.state.c_str(), &info) != 0) return fail({FileErrorCode::CannotOpen, 0, 0});
+    if (!S_ISREG(info.st_mode)) return fail({FileErrorCode::NotARegularFile, 0, 0});
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxProgramFileBytes)
+        return fail({FileErrorCode::TooLarge, 0, 0});
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxStateBytes)
+        return fail({FileErrorCode::BadValue, 1, 0});
+    ReadResult<std::string> bytes = readFileBytes(files.state);
+    if (!bytes) return fail(bytes.error);
+    if (bytes.value->size() > kMaxStateBytes) return fail({FileErrorCode::BadValue, 1, 0});
+    std::istringstream in(*bytes.value);
     std::string header;
     std::string word;
     int active = -1;
     if (!std::getline(in, header) || header != kStateHeader || !(in >> word >> active) ||
-        word != "active" || active < 0 || active >= kSheetCount) {
-        result.error = FileError{FileErrorCode::BadValue, 1, 0};
-        return result;
-    }
+        word != "active" || active < 0 || active >= kSheetCount)
+        return fail({FileErrorCode::BadValue, 1, 0});
     ReadResult<std::array<SurveySheet, kSheetCount>> sheets = readSheetSetFile(files.sheets);
-    if (!sheets) {
-        result.error = sheets.error;
-        return result;
-    }
+    if (!sheets) return fail(sheets.error);
     result.value = Recovered{std::move(*sheets.value), active};
     return result;
 }

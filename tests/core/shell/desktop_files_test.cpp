@@ -51,6 +51,28 @@ TEST(DesktopFiles, ExecArgumentQuotesAndEscapes) {
     }
 }
 
+// GLib looks a program up by the Exec line's first argument without undoing `%%`: a
+// path with `%` goes to the shell as an argument, where the launcher undoes it.
+TEST(DesktopFiles, APathWithPercentIsStartedThroughTheShell) {
+    const ExecCase cases[] = {
+        {"plain", "/usr/bin/kestrova", "/usr/bin/kestrova"},
+        {"space", "/opt/my apps/kestrova", R"("/opt/my apps/kestrova")"},
+        {"percent", "/x/e%f/kestrova", R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" /x/e%%f/kestrova)"},
+        {"percent, space and dollar", "/x/a b$%/kestrova",
+         R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/x/a b\\$%%/kestrova")"},
+    };
+    for (const ExecCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(execProgram(c.path), c.line);
+        const std::string entry = applicationEntryText(c.path);
+        EXPECT_NE(entry.find("\nExec=" + std::string(c.line) + " %f\n"), std::string::npos);
+        EXPECT_EQ(entryProgram(entry), c.path);
+        const std::string shortcut = desktopShortcutText(c.path, "/home/u/k/");
+        EXPECT_NE(shortcut.find("\nExec=" + std::string(c.line) + "\n"), std::string::npos);
+        EXPECT_EQ(entryProgram(shortcut), c.path);
+    }
+}
+
 TEST(DesktopFiles, EntryProgramReadsTheExecLineOfTheMainGroup) {
     const ExecCase cases[] = {
         {"none", "[Desktop Entry]\nName=K\n", ""},

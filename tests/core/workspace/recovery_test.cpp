@@ -3,6 +3,7 @@
 #include "workspace/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,6 +130,46 @@ TEST(Recovery, DamagedFilesAreRefusedAndKeptAside) {
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *kept);
     EXPECT_TRUE(fs::exists(*kept));
+}
+
+// Something else in the state file's place is refused at once, not read: a pipe with no
+// writer would wait for ever, a huge sparse file or /dev/zero would fill the memory.
+// A hang ends at the test's timeout.
+TEST(Recovery, AStateFileThatIsNoFileOfOursIsRefusedWithoutReadingAndKeptAside) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a 3 GB sparse file",
+         [](const std::string& p) {
+             std::ofstream(p) << "kestrova recovery 1\nactive 1\n";
+             fs::resize_file(p, std::uintmax_t{3} << 30);
+         }},
+        {"a file far bigger than a state",
+         [](const std::string& p) {
+             std::ofstream(p) << "kestrova recovery 1\nactive 1\n" << std::string(5000, ' ');
+         }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const RecoveryFiles files = recoveryFilesFor(dir.folder(), 7);
+        ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
+        fs::remove(files.state);
+        c.make(files.state);
+        EXPECT_FALSE(readRecovery(files));
+
+        const std::optional<std::string> kept = keepRecoveryAside(files, "20261213-120000");
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(fs::exists(*kept));
+        EXPECT_TRUE(
+            fs::exists(fs::symlink_status(dir.folder() + "recovery-kept-20261213-120000.state")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(files.state)));
+        EXPECT_TRUE(abandonedRecoveries(dir.folder()).empty());
+    }
 }
 
 }  // namespace
