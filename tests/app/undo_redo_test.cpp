@@ -25,6 +25,13 @@ void pressInBox(Fixture& f, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(f.box(), Qt::Key_Z, modifiers);
 }
 
+// The sheet-set file of the fixture's own recovery ("recovery-<pid>-<start>-<random>.kws").
+QString ownRecovery(const Fixture& f) {
+    const QStringList found =
+        QDir(f.dir.path()).entryList({QStringLiteral("recovery-%1-*.kws").arg(::getpid())});
+    return found.size() == 1 ? f.path(found.front()) : QString();
+}
+
 // The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown. Returns
 // the folder holding it.
 QString abandonedRecovery() {
@@ -33,7 +40,7 @@ QString abandonedRecovery() {
     crashed.window->onTabClicked(3);
     crashed.typeLegs({"45", "0", "12"});
     crashed.window->writeRecoveryNow();
-    if (!QFile::exists(crashed.path(QStringLiteral("recovery-%1.kws").arg(::getpid())))) return {};
+    if (ownRecovery(crashed).isEmpty()) return {};
     crashed.dir.setAutoRemove(false);
     return crashed.dir.path();
     // The window goes without closing, as a killed program does.
@@ -157,8 +164,8 @@ private slots:
         QVERIFY(reached);
         QCOMPARE(f.ws().working.sys.number(16), 0.0);
         QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 印刷"));
-        const QString recovery = f.path(QStringLiteral("recovery-%1.kws").arg(::getpid()));
-        QTRY_VERIFY(QFile::exists(recovery));
+        QTRY_VERIFY(!ownRecovery(f).isEmpty());
+        const QString recovery = ownRecovery(f);
         const auto read = readSheetSetFile(recovery.toStdString());
         QVERIFY(read.value.has_value());
         QCOMPARE((*read.value)[0].sys.number(16), 0.0);
@@ -264,6 +271,21 @@ private slots:
             }
             QVERIFY(!f.window->offerRecovery());  // offered once
         }
+        QDir(left).removeRecursively();
+    }
+
+    // Inside a pid namespace the crashed run had this run's pid: its files are still
+    // another run's, and offered.
+    void aCrashedRunWithTheSamePidIsOffered() {
+        const QString left = abandonedRecovery();
+        QVERIFY(!left.isEmpty());
+        Fixture f;
+        for (const QString& name : QDir(left).entryList({QStringLiteral("recovery-*")}))
+            QVERIFY(QFile::copy(left + "/" + name, f.path(name)));
+        f.messages.clear();
+        f.messages.answerNext(MessageAnswer::Yes);
+        QVERIFY(f.window->offerRecovery());
+        QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
         QDir(left).removeRecursively();
     }
 

@@ -16,7 +16,8 @@ constexpr int kRecoveryDelayMs = 3000;
 }  // namespace
 
 void MainWindow::startRecovery() {
-    recoveryFiles_ = recoveryFilesFor(ctx_.programFolder, static_cast<long>(::getpid()));
+    recoveryFiles_ =
+        recoveryFilesFor(ctx_.programFolder, newRecoveryRunId(static_cast<long>(::getpid())));
     recoveryLock_ = RecoveryLock::acquire(recoveryFiles_);
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setSingleShot(true);

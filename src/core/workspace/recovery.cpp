@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "files/survey_files.h"
@@ -30,9 +32,19 @@ std::string folderOf(const std::string& programFolder) {
 
 }  // namespace
 
-RecoveryFiles recoveryFilesFor(const std::string& programFolder, long processId) {
-    const std::string base = folderOf(programFolder) + kPrefix + std::to_string(processId);
+RecoveryFiles recoveryFilesFor(const std::string& programFolder, const std::string& runId) {
+    const std::string base = folderOf(programFolder) + kPrefix + runId;
     return {base + ".kws", base + ".state", base + ".lock"};
+}
+
+std::string newRecoveryRunId(long processId) {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    std::random_device random;
+    std::ostringstream id;
+    id << processId << '-' << std::hex << now << '-' << random();
+    return id.str();
 }
 
 std::optional<RecoveryLock> RecoveryLock::acquire(const RecoveryFiles& files) {
@@ -125,9 +137,12 @@ std::vector<RecoveryFiles> abandonedRecoveries(const std::string& programFolder)
         if (name.rfind(kPrefix, 0) != 0 || e.path().extension() != ".kws") continue;
         const std::size_t prefix = sizeof(kPrefix) - 1;
         const std::string id = name.substr(prefix, name.size() - prefix - 4);
-        if (id.empty() ||
-            !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
+        // A run's id ("<pid>" from earlier versions, "<pid>-<hex>-<hex>" now); kept
+        // recoveries ("kept-…") are not offered again.
+        const auto runIdChar = [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+        };
+        if (id.empty() || !std::all_of(id.begin(), id.end(), runIdChar)) continue;
         RecoveryFiles files{folder + name, folder + kPrefix + id + ".state",
                             folder + kPrefix + id + ".lock"};
         // A lock that can be taken belongs to no running program.

@@ -13,13 +13,18 @@ namespace kestrova {
 
 // What a running program keeps so that a crash or a power cut costs no typed legs: the
 // ten sheets as a sheet-set file and a small state file beside it, in the program
-// folder, named after the process, so that two programs never write over each other's.
+// folder, named after the run, so that two programs never write over each other's.
 struct RecoveryFiles {
-    std::string sheets;  // "recovery-<pid>.kws"
-    std::string state;   // "recovery-<pid>.state"
-    std::string lock;    // "recovery-<pid>.lock", locked while the program runs
+    std::string sheets;  // "recovery-<run>.kws"
+    std::string state;   // "recovery-<run>.state"
+    std::string lock;    // "recovery-<run>.lock", locked while the program runs
 };
-RecoveryFiles recoveryFilesFor(const std::string& programFolder, long processId);
+RecoveryFiles recoveryFilesFor(const std::string& programFolder, const std::string& runId);
+
+// A name for this run's recovery that no other run has: the process id alone repeats
+// (every start inside a pid namespace is pid 2, and ids wrap), so the start time and a
+// random number go with it: "<pid>-<microseconds, hex>-<random, hex>".
+std::string newRecoveryRunId(long processId);
 
 inline constexpr char kRecoveryQuestionText[] =
     "前回、保存されていない測量データがあります。復元しますか？";

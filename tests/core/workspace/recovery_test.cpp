@@ -52,7 +52,7 @@ Workspace typedWorkspace() {
 
 TEST(Recovery, WrittenThenReadBackWholeWithTheActiveSheet) {
     TempFolder dir;
-    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 4242);
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), "4242");
     EXPECT_EQ(files.sheets, dir.folder() + "recovery-4242.kws");
     const Workspace ws = typedWorkspace();
     ASSERT_TRUE(writeRecovery(files, ws));
@@ -70,7 +70,7 @@ TEST(Recovery, WrittenThenReadBackWholeWithTheActiveSheet) {
 
 TEST(Recovery, RestoreBringsTheShownSheetBack) {
     TempFolder dir;
-    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 5);
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), "5");
     ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
     const ReadResult<Recovered> read = readRecovery(files);
     ASSERT_TRUE(read);
@@ -86,8 +86,8 @@ TEST(Recovery, RestoreBringsTheShownSheetBack) {
 TEST(Recovery, OnlyFilesOfProgramsNoLongerRunningAreOffered) {
     TempFolder dir;
     const Workspace ws = typedWorkspace();
-    const RecoveryFiles running = recoveryFilesFor(dir.folder(), 100);
-    const RecoveryFiles crashed = recoveryFilesFor(dir.folder(), 200);
+    const RecoveryFiles running = recoveryFilesFor(dir.folder(), "100");
+    const RecoveryFiles crashed = recoveryFilesFor(dir.folder(), "200");
     ASSERT_TRUE(writeRecovery(running, ws));
     ASSERT_TRUE(writeRecovery(crashed, ws));
     std::ofstream(dir.folder() + "recovery-kept-20261213-101010.kws") << "x";
@@ -106,9 +106,37 @@ TEST(Recovery, OnlyFilesOfProgramsNoLongerRunningAreOffered) {
     EXPECT_EQ(abandonedRecoveries(dir.folder()).size(), 2u);
 }
 
+// Inside a pid namespace every start is pid 2: a crashed run with this run's pid is
+// still another run, and its files are offered, never taken for this run's own.
+TEST(Recovery, ARunWithTheSamePidIsAnotherRun) {
+    TempFolder dir;
+    const Workspace ws = typedWorkspace();
+    const std::string crashedId = newRecoveryRunId(2);
+    const std::string ownId = newRecoveryRunId(2);
+    EXPECT_NE(crashedId, ownId);
+    EXPECT_EQ(crashedId.rfind("2-", 0), 0u);
+    const RecoveryFiles crashed = recoveryFilesFor(dir.folder(), crashedId);
+    ASSERT_TRUE(writeRecovery(crashed, ws));
+
+    const RecoveryFiles own = recoveryFilesFor(dir.folder(), ownId);
+    EXPECT_NE(own.sheets, crashed.sheets);
+    std::optional<RecoveryLock> held = RecoveryLock::acquire(own);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(writeRecovery(own, ws));
+    const std::vector<RecoveryFiles> found = abandonedRecoveries(dir.folder());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sheets, crashed.sheets);
+
+    // This run's clean exit removes its own files only.
+    removeRecovery(own, true);
+    held.reset();
+    EXPECT_TRUE(std::filesystem::exists(crashed.sheets));
+    EXPECT_TRUE(std::filesystem::exists(crashed.state));
+}
+
 TEST(Recovery, DamagedFilesAreRefusedAndKeptAside) {
     TempFolder dir;
-    const RecoveryFiles files = recoveryFilesFor(dir.folder(), 7);
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), "7");
     ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
     // A state file cut short, as a power cut between the two writes cannot leave
     // (the state goes last) but a broken disk can.
@@ -156,7 +184,7 @@ TEST(Recovery, AStateFileThatIsNoFileOfOursIsRefusedWithoutReadingAndKeptAside) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
-        const RecoveryFiles files = recoveryFilesFor(dir.folder(), 7);
+        const RecoveryFiles files = recoveryFilesFor(dir.folder(), "7");
         ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
         fs::remove(files.state);
         c.make(files.state);
