@@ -269,8 +269,6 @@ private:
 
 }  // namespace
 
-bool isAtomicTemporaryName(std::string_view name) { return isTemporaryName(name); }
-
 void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
     std::lock_guard lock(fullDiskMutex);
     fullDiskFreeBytes = freeBytes;

@@ -19,7 +19,7 @@ struct WriteResult {
     explicit operator bool() const { return ok(); }
 };
 
-// Reasons of the program's own, for values a file cannot hold.
+// Reasons of the program's own: values a file cannot hold, a temporary file taken away.
 inline constexpr const char* kNoCodeInCp932 = "a character has no code in code page 932";
 inline constexpr const char* kLineBreakInValue = "a value holds a line break";
 inline constexpr const char* kTemporaryFileLost = "the temporary file was removed or replaced";
@@ -41,9 +41,6 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
 // and the old file is untouched.
 WriteResult writeFileAtomicallyThrough(
     const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary);
-
-// Whether a file name is one this program gives its temporary files.
-bool isAtomicTemporaryName(std::string_view name);
 
 // Tests stand in for a full disk: from now on the writer's writes take `freeBytes` more
 // bytes in all and then fail with ENOSPC. No value ends it.

@@ -359,5 +359,36 @@ TEST(AtomicWrite, ConcurrentWritersOfOneFile) {
     }
 }
 
+// A name as long as a name may be: the temporary file's name holds its start only, cut
+// between characters.
+TEST(AtomicWrite, LongestNameStillSaves) {
+    const std::string folder = freshFolder("long");
+    std::string name;
+    while (name.size() + 3 <= 250) name += "森";  // 3 bytes each
+    name += ".kes";
+    ASSERT_TRUE(writeFileAtomically(folder + name, "new"));
+    EXPECT_EQ(bytesOf(folder + name), "new");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{name});
+}
+
+// A writer that finds its temporary file gone or replaced fails and leaves the old file.
+TEST(AtomicWrite, TemporaryFileTakenAwayFailsTheSave) {
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const std::string folder = freshFolder("taken");
+        const std::string path = folder + "book.xlsx";
+        writeBytes(path, kOldBytes);
+        WriteResult r = writeFileAtomicallyThrough(path, [&](const std::string& temporary) {
+            ::unlink(temporary.c_str());
+            if (replaced) writeBytes(temporary, "someone else's");
+            return WriteResult{};
+        });
+        EXPECT_EQ(r.error, kTemporaryFileLost);
+        EXPECT_EQ(bytesOf(path), kOldBytes);
+        // Another's file in that name is not this writer's to remove.
+        EXPECT_EQ(temporaryNamesIn(folder).size(), replaced ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova
