@@ -10,6 +10,7 @@
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
 #include "json_writer.h"
+#include "printable_name.h"
 #ifdef KESTROVA_HAVE_PDF
 #include "print_pdf.h"
 #endif
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace kestrova;
+using cli::printableName;
 
 constexpr int kExitUsage = 1;
 constexpr int kExitBadInput = 2;
@@ -93,12 +95,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& problem) {
 // Reads the sheet the options name; prints the error line and gives nothing on failure.
 std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) {
     if (fileKindForOpen(path) == FileKind::Survey && o.sheetGiven && o.sheet != 1) {
-        std::fprintf(stderr, "kestrova-cli: %s: a survey file holds one sheet\n", path.c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: a survey file holds one sheet\n",
+                     printableName(path).c_str());
         return std::nullopt;
     }
     auto r = readSurveyOrSet(path);
     if (!r) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), r.error.describe().c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(path).c_str(),
+                     r.error.describe().c_str());
         return std::nullopt;
     }
     if (const auto* sheets = std::get_if<SheetSetSheets>(&*r.value))
@@ -216,7 +220,8 @@ int runExportText(const Options& o) {
     if (!sheet) return kExitBadInput;
     WriteResult written = writeCp932TextFile(o.files[1], textExportText(*sheet));
     if (!written) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.files[1].c_str(), written.error.c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.files[1]).c_str(),
+                     written.error.c_str());
         return kExitBadInput;
     }
     return 0;
@@ -231,7 +236,8 @@ int runExportWorkbook(const Options& o) {
     TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
     WriteResult written = writeWorkbook(o.files[1], planWorkbook(*sheet, result));
     if (!written) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.files[1].c_str(), written.error.c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.files[1]).c_str(),
+                     written.error.c_str());
         return kExitBadInput;
     }
     return 0;
@@ -244,7 +250,7 @@ int main(int argc, char** argv) {
     std::string problem;
     if (!parseOptions(argc, argv, o, problem)) {
         if (problem.empty()) return usage();
-        std::fprintf(stderr, "kestrova-cli: %s\n", problem.c_str());
+        std::fprintf(stderr, "kestrova-cli: %s\n", printableName(problem).c_str());
         return kExitUsage;
     }
     if (o.command == "compute") return runCompute(o);

@@ -12,6 +12,7 @@
 #include "print/page_composition.h"
 #include "print/print_layout.h"
 #include "print/print_run.h"
+#include "printable_name.h"
 #include "qtrender/font_mapping.h"
 #include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
@@ -50,7 +51,8 @@ std::optional<Template> chooseTemplate(const PrintPdfOptions& o, const SysTable&
     if (path.empty()) return defaultTemplate();
     auto read = loadTemplate(path);
     if (!read) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", path.c_str(), read.error.describe().c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(path).c_str(),
+                     read.error.describe().c_str());
         return std::nullopt;
     }
     return *read.value;
@@ -62,12 +64,12 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     auto paper = paperSize(o.paper);
     if (!paper) {
         std::fprintf(stderr, "kestrova-cli: unknown paper %s (A3, A4, A5, B4, B5, Letter, Legal)\n",
-                     o.paper.c_str());
+                     printableName(o.paper).c_str());
         return kExitUsage;
     }
     auto read = readSurveyOrSet(o.input);
     if (!read) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.input.c_str(),
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.input).c_str(),
                      read.error.describe().c_str());
         return kExitBadInput;
     }
@@ -114,7 +116,8 @@ int printPdf(int argc, char** argv, const PrintPdfOptions& o) {
     }
     WriteResult written = pdf.save(o.output, painted);
     if (!written) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", o.output.c_str(), written.error.c_str());
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.output).c_str(),
+                     written.error.c_str());
         return kExitBadInput;
     }
     return 0;

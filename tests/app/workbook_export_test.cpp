@@ -111,7 +111,9 @@ private slots:
         QCOMPARE(f.shown.back(), 100);
         QVERIFY(std::is_sorted(f.shown.begin(), f.shown.end()));
         QVERIFY(std::find(f.shown.begin(), f.shown.end(), 10) != f.shown.end());
-        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral(".plot.xlsx.kestrova-tmp"))));
+        QVERIFY(QDir(QFileInfo(saved).absolutePath())
+                    .entryList({QStringLiteral(".*.kestrova-tmp*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 
         // Again onto the same name: the question before replacing it, No keeps it.
         QFile(saved).resize(3);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +350,106 @@ TEST(CliPdf, BasicTemplateNeedsNoTemporaryFolder) {
     std::filesystem::remove_all(home);
     std::filesystem::remove_all(runtime);
     std::filesystem::remove_all(scratch);
+}
+
+// A name holding control characters is written with escapes, so every message is one
+// line as before.
+TEST(Cli, ControlCharactersInNamesStayOnOneLine) {
+    const std::string folder = freshFolder("names");
+    struct Case {
+        std::string args;  // for the shell: printf makes the control characters
+        std::string line;
+    };
+    const Case cases[] = {
+        {"compute \"$(printf '" + folder + "no\\nsuch.kes')\"",
+         "kestrova-cli: " + folder + "no\\nsuch.kes: cannot open the file\n"},
+        {"stats \"$(printf '" + folder + "a\\tb\\rc\\033[2Jd\\177.kes')\"",
+         "kestrova-cli: " + folder + "a\\tb\\rc\\x1b[2Jd\\x7f.kes: cannot open the file\n"},
+        {"export-text " + kData + "/survey/square.kes \"$(printf '" + folder +
+             "no\\nfolder/\\302\\205森林.txt')\"",
+         "kestrova-cli: " + folder + "no\\nfolder/\\u0085森林.txt: No such file or directory\n"},
+        {"compute " + kData + "/survey/sheets.kws --sheet \"$(printf '1\\n2')\"",
+         "kestrova-cli: --sheet: 1\\n2 is not a sheet number (1-10)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun r = run(c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, c.line);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Two runs writing the same output at once, as the same command started twice: each
+// has a temporary file of its own, so both succeed, the output is one run's complete
+// file and no temporary file stays.
+TEST(CliWrite, ConcurrentRunsWritingOneOutput) {
+    struct Case {
+        const char* name;
+        const char* output;
+        std::array<std::string, 2> commands;  // before the output file
+        int pairs;
+    };
+    const std::string home = freshFolder("race_home");
+    const Case cases[] = {
+        {"export-text",
+         "out.txt",
+         {"export-text " + kData + "/survey/square.kes",
+          "export-text " + kData + "/survey/plot500.kes"},
+         40},
+        {"export-xlsx",
+         "out.xlsx",
+         {"export-xlsx " + kData + "/survey/square.kes",
+          "export-xlsx " + kData + "/survey/plot500.kes"},
+         20},
+        {"print-pdf",
+         "out.pdf",
+         {"print-pdf " + kData + "/survey/square.kes",
+          "print-pdf " + kData + "/survey/plot500.kes"},
+         builtWithPdf() ? 5 : 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = freshFolder("race");
+        const std::string out = folder + c.output;
+        const std::string cli = "KESTROVA_HOME=" + home + " " + std::string(KESTROVA_CLI) + " ";
+        // What each run writes by itself.
+        std::array<std::string, 2> alone;
+        for (std::size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(shell(cli + c.commands[i] + " " + out).status, 0);
+            alone[i] = kestrova::readWholeFile(out).value_or("");
+        }
+        ASSERT_NE(alone[0], alone[1]);
+        for (int pair = 0; pair < c.pairs; ++pair) {
+            SCOPED_TRACE(pair);
+            CliRun r =
+                shell("(" + cli + c.commands[0] + " " + out + " 2>&1; echo \"status $?\") & (" +
+                      cli + c.commands[1] + " " + out + " 2>&1; echo \"status $?\") & wait");
+            // Qt may add notes of its own; the program's lines start with its name.
+            EXPECT_EQ(r.out.find("kestrova-cli:"), std::string::npos) << r.out;
+            std::size_t succeeded = 0;
+            for (auto at = r.out.find("status 0\n"); at != std::string::npos;
+                 at = r.out.find("status 0\n", at + 1))
+                ++succeeded;
+            EXPECT_EQ(succeeded, 2u) << r.out;
+            auto bytes = kestrova::readWholeFile(out);
+            ASSERT_TRUE(bytes);
+            if (c.output == std::string("out.txt")) {
+                EXPECT_TRUE(*bytes == alone[0] || *bytes == alone[1]) << *bytes;
+            } else if (c.output == std::string("out.xlsx")) {
+                // A whole zip ends with its directory's end record.
+                EXPECT_TRUE(bytes->starts_with("PK"));
+                EXPECT_NE(bytes->rfind("PK\x05\x06"), std::string::npos);
+                EXPECT_EQ(shell("unzip -tq '" + out + "' >/dev/null 2>&1; echo $?").out, "0\n");
+            } else {
+                EXPECT_TRUE(bytes->starts_with("%PDF"));
+                EXPECT_NE(bytes->find("%%EOF", bytes->size() - 8), std::string::npos);
+            }
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.output});
+            if (HasFailure()) break;
+        }
+    }
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -178,14 +178,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Writes the workbook with kestrova-cli, converts it, and compares every cell.
-    void check(const std::string& surveyFile, const SurveySheet& sheet, int lastRow) {
-        const std::string xlsx = (dir_ / "book.xlsx").string();
+    // Writes the workbook of a survey file with kestrova-cli and converts it to CSV.
+    Grid exportAndConvert(const std::string& surveyFile, const std::string& xlsx) {
         int status = -1;
         const std::string out = capture(
             std::string(KESTROVA_CLI) + " export-xlsx '" + surveyFile + "' '" + xlsx + "' 2>&1",
             &status);
-        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(status, 0) << out;
         capture("cd '" + dir_.string() + "' && HOME='" + dir_.string() +
                     "' soffice --headless --norestore -env:UserInstallation=file://" +
                     (dir_ / "profile").string() +
@@ -194,8 +193,15 @@ protected:
                     dir_.string() + "' book.xlsx 2>&1",
                 &status);
         const std::string csvText = capture("cat '" + (dir_ / "book.csv").string() + "'");
-        ASSERT_FALSE(csvText.empty()) << "LibreOffice wrote no CSV";
-        const Grid grid = parseCsv(csvText);
+        EXPECT_FALSE(csvText.empty()) << "LibreOffice wrote no CSV";
+        return parseCsv(csvText);
+    }
+
+    // Writes the workbook with kestrova-cli, converts it, and compares every cell.
+    void check(const std::string& surveyFile, const SurveySheet& sheet, int lastRow) {
+        const std::string xlsx = (dir_ / "book.xlsx").string();
+        const Grid grid = exportAndConvert(surveyFile, xlsx);
+        ASSERT_FALSE(HasFailure());
         const auto cached =
             cachedNumbers(capture("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml"));
         const Expected expected = expectedCells(sheet);
@@ -237,6 +243,29 @@ TEST_F(WorkbookInCalc, ThreeLegExample) {
     auto sheet = readSurveyFile(file);
     ASSERT_TRUE(sheet);
     check(file, *sheet.value, 16);
+}
+
+// A text holding what the file format uses as a character escape ("_x000D_" is a
+// carriage return there) reads back as typed.
+TEST_F(WorkbookInCalc, EscapeLikeTextsReadBackAsTyped) {
+    const std::vector<std::string> texts = {"a_x000D_b", "_x005F_", "c_X00e9_d_x41_", "_x0041_"};
+    SurveySheet sheet = kestrova::testing::SheetBuilder()
+                            .leg(90, 0, 100)
+                            .leg(225, 0, 141.42)
+                            .leg(0, 0, 100)
+                            .sheet();
+    std::string remarks;
+    for (const std::string& t : texts) remarks += (remarks.empty() ? "" : " ") + t;
+    sheet.sys.setText(kRemarksSlot, remarks);
+    const std::string file = (dir_ / "escapes.kes").string();
+    ASSERT_TRUE(writeSurveyFile(file, sheet));
+    const Grid grid = exportAndConvert(file, (dir_ / "book.xlsx").string());
+    std::string shown;
+    for (const auto& line : grid)
+        for (const std::string& cell : line)
+            if (cell.find("_x") != std::string::npos || cell.find("_X") != std::string::npos)
+                shown += cell + "|";
+    EXPECT_EQ(shown, remarks + "|");
 }
 
 TEST_F(WorkbookInCalc, FullSheetOf500Legs) {

@@ -110,7 +110,9 @@ keys "$print" Escape
 wait_gone "$print" || fail "the print window stayed open"
 
 # 5. The Excel command: its question, the save dialog, a whole workbook. Where the
-# desktop has nothing that opens workbooks, the program says where the file is.
+# desktop has nothing that opens workbooks, the program says where the file is. What a
+# killed save left in the folder goes with the next save there.
+echo "half a workbook" >"$work/.old.xlsx.kestrova-tmp-St4le0"
 keys "$main" alt+f e
 answer "Excelへ出力"
 name_in_dialog "Excelへ出力" "$work/copy.xlsx"
@@ -118,6 +120,7 @@ wait_file "$work/copy.xlsx"
 unzip -tq "$work/copy.xlsx" >/dev/null 2>&1 || fail "the Excel command wrote no whole workbook"
 unzip -p "$work/copy.xlsx" xl/worksheets/sheet1.xml | grep -q '<f>COS(F16/180\*PI())\*G16</f>' ||
   fail "the workbook lacks the third leg's formula"
+ls -A "$work" | grep -q 'kestrova-tmp' && fail "a temporary file stayed beside the workbook"
 if told=$(wait_window "^Excelへの出力エラー\$"); then
   keys "$told" Return
   wait_gone "$told" || fail "the message stayed open"

@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -56,6 +57,23 @@ std::size_t characterCount(const std::string& utf8) {
     return n;
 }
 
+// A text as a spreadsheet reads it back: in the file "_xHHHH_" stands for the character
+// HHHH, so such a sequence typed in a text gets its underscore written as "_x005F_". The
+// library writes control characters in that form itself and leaves typed sequences be.
+std::string escapedText(const std::string& text) {
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 6 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+            isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
+            text[i + 6] == '_')
+            out += "_x005F";
+        out += text[i];
+    }
+    return out;
+}
+
 lxw_row_t row(int r) { return static_cast<lxw_row_t>(r); }
 lxw_col_t col(int c) { return static_cast<lxw_col_t>(c); }
 
@@ -105,9 +123,9 @@ lxw_error fillSheet(lxw_workbook* book, const WorkbookPlan& plan,
         if (characterCount(m.text) > kMaxCellCharacters)
             return LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
         const CellRange& r = m.range;
-        if (lxw_error e =
-                worksheet_merge_range(sheet, row(r.firstRow), col(r.firstCol), row(r.lastRow),
-                                      col(r.lastCol), m.text.c_str(), formats(m.format)))
+        if (lxw_error e = worksheet_merge_range(sheet, row(r.firstRow), col(r.firstCol),
+                                                row(r.lastRow), col(r.lastCol),
+                                                escapedText(m.text).c_str(), formats(m.format)))
             return e;
     }
 
@@ -124,7 +142,8 @@ lxw_error fillSheet(lxw_workbook* book, const WorkbookPlan& plan,
         switch (c.kind) {
             case CellKind::Text:
                 // Always a string cell: a text is never read as a formula or a number.
-                e = worksheet_write_string(sheet, row(c.row), col(c.col), c.text.c_str(), format);
+                e = worksheet_write_string(sheet, row(c.row), col(c.col),
+                                           escapedText(c.text).c_str(), format);
                 break;
             case CellKind::Number:
                 e = worksheet_write_number(sheet, row(c.row), col(c.col), c.number, format);

@@ -1,16 +1,21 @@
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
 
 #include "files/cp932.h"
@@ -76,42 +81,193 @@ WriteResult failed(int error, const std::string& temporary) {
 // Renames the finished temporary file over the target and syncs the folder.
 WriteResult renameIntoPlace(const std::string& temporary, const std::string& target);
 
-// One fixed name per target: a save killed half way leaves a file the next save of the
-// same file removes, instead of a new hidden file each time.
-std::string temporaryFor(const std::string& target) {
-    return folderOf(target) + "/." + nameOf(target) + ".kestrova-tmp";
+constexpr std::string_view kTemporaryMark = ".kestrova-tmp";
+// What mkostemp fills in.
+constexpr std::size_t kUniqueLength = 6;
+// A longer name cannot be made; the temporary file's name then holds the start of the
+// target's name only.
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
+
+// The temporary files of this process's writers that are still being written: never
+// stale, even where the file system's locks are the process's own (NFS).
+std::mutex liveMutex;
+std::set<std::string> liveTemporaries;
+
+// The first `limit` bytes of a UTF-8 name, not cutting a character in two.
+std::string_view startOfName(std::string_view name, std::size_t limit) {
+    if (name.size() <= limit) return name;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
 }
 
-// A replaced file keeps its permissions (600 stays 600); a new one gets the umask's.
-// Closes `fd` and removes the temporary file when that fails.
-WriteResult keepPermissions(int fd, const std::string& temporary, const std::string& target) {
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
-    return {};
+// ".NAME.kestrova-tmp-XXXXXX" beside the target, the X's for mkostemp.
+std::string temporaryPattern(const std::string& target) {
+    const std::size_t room = kMaxNameBytes - 1 - kTemporaryMark.size() - 1 - kUniqueLength;
+    return folderOf(target) + "/." + std::string(startOfName(nameOf(target), room)) +
+           std::string(kTemporaryMark) + "-" + std::string(kUniqueLength, 'X');
 }
 
-// Syncs and closes the written temporary file, then puts it in the target's place.
-WriteResult finish(int fd, const std::string& temporary, const std::string& target) {
-    // A full disk may show itself only when the data reach it (delayed allocation, NFS).
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return failed(error, temporary);
-    }
-    if (::close(fd) != 0) return failed(errno, temporary);
-    return renameIntoPlace(temporary, target);
+// A name this program gives its temporary files: ".NAME.kestrova-tmp-XXXXXX", or
+// ".NAME.kestrova-tmp" as earlier versions named them.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return false;
+    if (name.ends_with(kTemporaryMark)) return name.size() > kTemporaryMark.size() + 1;
+    const std::size_t tail = kTemporaryMark.size() + 1 + kUniqueLength;
+    if (name.size() < tail + 2) return false;
+    std::string_view end = name.substr(name.size() - tail);
+    if (!end.starts_with(kTemporaryMark) || end[kTemporaryMark.size()] != '-') return false;
+    for (char c : end.substr(kTemporaryMark.size() + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
 }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files in `folder` that no writer is writing any more: a killed
+// save's. A writer holds a lock on its temporary file until it is renamed, and the lock
+// goes with the writer's process, however it ends; a file whose lock can be taken has
+// no writer. Only this user's regular files of this program's naming are touched.
+void removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name)) continue;
+        {
+            std::lock_guard lock(liveMutex);
+            if (liveTemporaries.count(folder + "/" + name)) continue;
+        }
+        const int fd = ::openat(dirFd, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened;
+        struct stat named;
+        // A writer that still runs keeps its lock, and a file system without locks
+        // gives no answer: both are left alone.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(opened, named))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// The mode a new file gets: what the umask leaves of 0666. Read without changing the
+// umask, which other threads may be creating files under.
+mode_t newFileMode() {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return 0666 & ~static_cast<mode_t>(mask);
+    }
+    static std::mutex umaskMutex;
+    std::lock_guard lock(umaskMutex);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A temporary file of this writer's alone, open and locked, open to its owner only while
+// it is written; removed and unregistered when this ends without a rename.
+class Temporary {
+public:
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() { discard(); }
+
+    // Makes the file beside `target`; the system's error when it cannot be made.
+    int create(const std::string& target) {
+        removeStaleTemporaries(folderOf(target));
+        // A cleaner of another process may take the new file between its making and its
+        // lock; then another name is made.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string pattern = temporaryPattern(target);
+            // O_EXCL, mode 600: a name no other writer has, never a link, and nobody else
+            // may open it before the data are in it.
+            const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (fd < 0) return errno;
+            path_ = pattern;
+            fd_ = fd;
+            {
+                std::lock_guard lock(liveMutex);
+                liveTemporaries.insert(path_);
+            }
+            // An owner without write permission (umask 0200) could not reopen it.
+            if (::fchmod(fd_, 0600) != 0) return errno;
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP &&
+                errno != EINVAL) {
+                discard();
+                continue;
+            }
+            if (!stillNamed()) {
+                discard();
+                continue;
+            }
+            return 0;
+        }
+        return EEXIST;
+    }
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Whether the name still holds the file this writer made.
+    bool stillNamed() const {
+        struct stat opened;
+        struct stat named;
+        return ::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+               S_ISREG(named.st_mode) && sameFile(opened, named);
+    }
+
+    // Gives the file the mode the target ends with, syncs it and puts it in the target's
+    // place.
+    WriteResult finish(const std::string& target) {
+        struct stat old;
+        const mode_t mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                                ? old.st_mode & 07777
+                                : newFileMode();
+        if (!stillNamed()) return {kTemporaryFileLost};
+        if (::fchmod(fd_, mode) != 0) return {reason(errno)};
+        // A full disk may show itself only when the data reach it (delayed allocation, NFS).
+        if (::fsync(fd_) != 0) return {reason(errno)};
+        WriteResult renamed = renameIntoPlace(path_, target);
+        if (renamed.ok() || !stillNamed()) forget();
+        return renamed;
+    }
+
+private:
+    // The file is no longer this writer's to remove.
+    void forget() {
+        std::lock_guard lock(liveMutex);
+        liveTemporaries.erase(path_);
+        path_.clear();
+    }
+
+    void discard() {
+        if (fd_ >= 0) {
+            if (!path_.empty() && stillNamed()) ::unlink(path_.c_str());
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (!path_.empty()) forget();
+    }
+
+    int fd_ = -1;
+    std::string path_;
+};
 
 }  // namespace
-
-std::string atomicTemporaryPath(const std::string& path) {
-    return temporaryFor(resolveLinks(path));
-}
 
 void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
     std::lock_guard lock(fullDiskMutex);
@@ -120,42 +276,29 @@ void simulateFullDiskForTesting(std::optional<std::size_t> freeBytes) {
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
-    const std::string temporary = temporaryFor(target);
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
-    // O_EXCL: never write through a link or a hard link someone put in its place.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return failed(errno, "");
-    if (WriteResult kept = keepPermissions(fd, temporary, target); !kept) return kept;
+    Temporary temporary;
+    if (int error = temporary.create(target)) return {reason(error)};
 
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = writeSome(fd, p, left);
+        ssize_t n = writeSome(temporary.fd(), p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return failed(error, temporary);
-        }
+        if (n <= 0) return {reason(n < 0 ? errno : EIO)};
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    return finish(fd, temporary, target);
+    return temporary.finish(target);
 }
 
 WriteResult writeFileAtomicallyThrough(
     const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary) {
     const std::string target = resolveLinks(path);
-    const std::string temporary = temporaryFor(target);
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return failed(errno, "");
-    if (WriteResult written = writeTemporary(temporary); !written) {
-        ::unlink(temporary.c_str());
-        return written;
-    }
-    int fd = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return failed(errno, temporary);
-    if (WriteResult kept = keepPermissions(fd, temporary, target); !kept) return kept;
-    return finish(fd, temporary, target);
+    Temporary temporary;
+    if (int error = temporary.create(target)) return {reason(error)};
+    // The writer opens the file by its name and truncates it: it keeps the mode and lock.
+    if (WriteResult written = writeTemporary(temporary.path()); !written) return written;
+    return temporary.finish(target);
 }
 
 namespace {

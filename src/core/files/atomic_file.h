@@ -19,26 +19,28 @@ struct WriteResult {
     explicit operator bool() const { return ok(); }
 };
 
-// Reasons of the program's own, for values a file cannot hold.
+// Reasons of the program's own: values a file cannot hold, a temporary file taken away.
 inline constexpr const char* kNoCodeInCp932 = "a character has no code in code page 932";
 inline constexpr const char* kLineBreakInValue = "a value holds a line break";
+inline constexpr const char* kTemporaryFileLost = "the temporary file was removed or replaced";
 
-// Writes the bytes to a temporary file beside the target (".name.kestrova-tmp", so the
-// next save of the same file clears what a killed one left), syncs it, renames it over
-// the target and syncs the folder. The old file keeps its mode; a symbolic link stays a
-// link and the file it points to is replaced. On any failure the old file is untouched
-// and no temporary file is left.
+// Writes the bytes to a temporary file of this writer's own beside the target
+// (".name.kestrova-tmp-XXXXXX", made with O_EXCL and open to its owner only until it is
+// complete), syncs it, renames it over the target and syncs the folder. Two writers of
+// one target never share a temporary file: each leaves its complete file or reports its
+// own failure. The new file gets the old file's mode (a new one the umask's); a symbolic
+// link stays a link and the file it points to is replaced. On any failure the old file is
+// untouched and no temporary file is left. Temporary files of writers that were killed
+// are removed from the folder first.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // For writers that only take a file name (a library that writes its own file): the
-// writer fills the temporary file it is given, which is then synced, renamed over the
-// target and the folder synced, as above. When the writer fails, or any later step,
-// the temporary file is removed and the old file is untouched.
+// writer fills the temporary file it is given (made as above; opening it by its name and
+// truncating it keeps its mode), which is then synced, renamed over the target and the
+// folder synced. When the writer fails, or any later step, the temporary file is removed
+// and the old file is untouched.
 WriteResult writeFileAtomicallyThrough(
     const std::string& path, const std::function<WriteResult(const std::string&)>& writeTemporary);
-
-// The temporary file a save of `path` writes before its rename (after resolving links).
-std::string atomicTemporaryPath(const std::string& path);
 
 // Tests stand in for a full disk: from now on the writer's writes take `freeBytes` more
 // bytes in all and then fail with ENOSPC. No value ends it.

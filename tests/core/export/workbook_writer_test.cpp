@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "support/sheet_builder.h"
 #include "support/test_files.h"
@@ -34,6 +38,15 @@ std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
+    return n;
+}
+
+// The program's temporary files in the folder of `path`.
+std::size_t temporaryFilesBeside(const std::string& path) {
+    std::size_t n = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        n += entry.path().filename().string().find(".kestrova-tmp") != std::string::npos;
     return n;
 }
 
@@ -117,7 +130,7 @@ TEST(WorkbookWriter, FailedWriteLeavesNothingBehind) {
     EXPECT_FALSE(tooLong);
     EXPECT_NE(tooLong.error.find("32,767"), std::string::npos) << tooLong.error;
     EXPECT_TRUE(testing::bytesOf(path) == "old");
-    EXPECT_FALSE(std::filesystem::exists(atomicTemporaryPath(path)));
+    EXPECT_EQ(temporaryFilesBeside(path), 0u);
 
     const WriteResult noFolder = writeWorkbook(testing::tempPath("missing/book.xlsx"), triangle());
     EXPECT_FALSE(noFolder);
@@ -129,7 +142,92 @@ TEST(WorkbookWriter, FailedWriteLeavesNothingBehind) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(testing::bytesOf(path).substr(0, 2), "PK");
-    EXPECT_FALSE(std::filesystem::exists(atomicTemporaryPath(path)));
+    EXPECT_EQ(temporaryFilesBeside(path), 0u);
+    std::filesystem::remove(path);
+}
+
+// Typed sequences that the file format reads as character escapes get their underscore
+// escaped; control characters are the library's to write, and near misses stay as typed.
+TEST(WorkbookWriter, EscapeLikeSequencesAreEscaped) {
+    const std::string path = testing::tempPath("escapes.xlsx");
+    ASSERT_TRUE(writeWorkbook(path, triangle("a_x000D_b _x005F_ _X00e9_ _x12_ _x00G0_ _x0041")));
+    const std::string strings = member(path, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("a_x005F_x000D_b _x005F_x005F_ _x005F_X00e9_ _x12_ _x00G0_ _x0041<"),
+              std::string::npos)
+        << strings;
+    std::filesystem::remove(path);
+}
+
+// While the library fills it, the temporary workbook is its owner's alone, and the
+// finished one gets the mode the old file had (a new one the umask's).
+TEST(WorkbookWriter, TemporaryWorkbookIsPrivateWhileWritten) {
+    const mode_t oldMask = ::umask(022);
+    for (mode_t oldMode : {mode_t{0}, mode_t{0600}, mode_t{0644}}) {
+        SCOPED_TRACE(oldMode);
+        const std::string folder = testing::tempPath("private") + "/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "book.xlsx";
+        if (oldMode != 0) {
+            testing::writeBytes(path, "old");
+            ::chmod(path.c_str(), oldMode);
+        }
+        std::set<mode_t> seen;
+        ASSERT_TRUE(writeWorkbook(path, triangle(), [&](double) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                struct stat info;
+                if (entry.path().filename() != "book.xlsx" &&
+                    ::stat(entry.path().c_str(), &info) == 0)
+                    seen.insert(info.st_mode & 07777);
+            }
+        }));
+        // The temporary file is there from the start, before anything is in it.
+        EXPECT_EQ(seen, std::set<mode_t>{0600});
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, oldMode != 0 ? oldMode : mode_t{0644});
+        EXPECT_EQ(temporaryFilesBeside(path), 0u);
+        std::filesystem::remove_all(folder);
+    }
+    ::umask(oldMask);
+}
+
+// Two writers of one workbook at once: each has a temporary file of its own, so both
+// succeed, the workbook is one writer's complete file, and no temporary file stays.
+TEST(WorkbookWriter, ConcurrentWritersOfOneWorkbook) {
+    const std::string path = testing::tempPath("race.xlsx");
+    for (int pair = 0; pair < 40; ++pair) {
+        SCOPED_TRACE(pair);
+        std::array<WriteResult, 2> results;
+        std::array<std::string, 2> remarks = {"first writer", "second writer"};
+        {
+            std::array<std::thread, 2> writers;
+            std::atomic<int> ready = 0;
+            for (std::size_t w = 0; w < 2; ++w) {
+                writers[w] = std::thread([&, w] {
+                    const WorkbookPlan plan = triangle(remarks[w].c_str());
+                    ++ready;
+                    while (ready < 2) std::this_thread::yield();
+                    results[w] = writeWorkbook(path, plan);
+                });
+            }
+            for (std::thread& t : writers) t.join();
+        }
+        EXPECT_TRUE(results[0]) << results[0].error;
+        EXPECT_TRUE(results[1]) << results[1].error;
+        const std::string strings = member(path, "xl/sharedStrings.xml");
+        int found = 0;
+        for (std::size_t w = 0; w < 2; ++w) {
+            if (strings.find(remarks[w]) != std::string::npos) {
+                ++found;
+                EXPECT_TRUE(results[w]) << "a failed writer's workbook stands in place";
+            }
+        }
+        EXPECT_EQ(found, 1) << strings;
+        EXPECT_EQ(testing::bytesOf(path).substr(0, 2), "PK");
+        EXPECT_EQ(temporaryFilesBeside(path), 0u);
+        if (HasFailure()) break;
+    }
     std::filesystem::remove(path);
 }
 

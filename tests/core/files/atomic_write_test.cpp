@@ -1,14 +1,21 @@
-// Saves on a full disk, over kept permissions, through links and after a killed save.
+// Saves on a full disk, over kept permissions, through links, after killed saves and
+// beside another writer of the same file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "files/atomic_file.h"
 #include "files/survey_files.h"
@@ -52,6 +59,14 @@ std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The program's temporary files in `folder`.
+std::set<std::string> temporaryNamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : namesIn(folder))
+        if (name.find(".kestrova-tmp") != std::string::npos) names.insert(name);
     return names;
 }
 
@@ -169,41 +184,210 @@ TEST(AtomicWrite, SymbolicLinkStaysAndItsTargetIsReplaced) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link).string(), linkText);
         EXPECT_EQ(bytesOf(target), "new");
-        EXPECT_EQ(namesIn(targetFolder).count(".plot.kes.kestrova-tmp"), 0u);
-        EXPECT_EQ(namesIn(folder).count(".link.kes.kestrova-tmp"), 0u);
+        EXPECT_EQ(temporaryNamesIn(targetFolder), std::set<std::string>{});
+        EXPECT_EQ(temporaryNamesIn(folder), std::set<std::string>{});
     }
 }
 
-TEST(AtomicWrite, TheNextSaveClearsWhatAKilledSaveLeft) {
+// A process that holds a lock on a file, as a writer holds one on its temporary file
+// while it writes, until it is ended.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release_), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only the parent's end may stay open, so that its closing ends the wait.
+            ::close(release_[1]);
+            ::close(ready[0]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &locked, 1);
+            char c;
+            (void)!::read(release_[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char locked = 'n';
+        EXPECT_EQ(::read(ready[0], &locked, 1), 1);
+        EXPECT_EQ(locked, 'y');
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        ::close(release_[1]);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+TEST(AtomicWrite, TheNextSaveClearsWhatKilledSavesLeft) {
     const std::string folder = freshFolder("stale");
     const std::string path = folder + "plot.kes";
     writeBytes(path, kOldBytes);
-    const std::string stale = atomicTemporaryPath(path);
-    EXPECT_EQ(stale, folder + ".plot.kes.kestrova-tmp");
-
-    // Half a file, as a save killed in its write leaves it.
-    writeBytes(stale, "half a fi");
-    ASSERT_TRUE(writeFileAtomically(path, "new"));
-    EXPECT_EQ(bytesOf(path), "new");
-    EXPECT_EQ(namesIn(folder), std::set<std::string>{"plot.kes"});
-
-    // A link in its place is removed, never written through.
+    // Half files, as saves killed in their write leave them: of this target, of another
+    // file of the folder, and under the name earlier versions used.
+    const std::set<std::string> stale = {".plot.kes.kestrova-tmp-a1B2c3",
+                                         ".plan.txt.kestrova-tmp-Zz9yX8", ".plot.kes.kestrova-tmp"};
+    for (const std::string& name : stale) writeBytes(folder + name, "half a fi");
+    // A writer still at work elsewhere keeps its file, and so does what is not ours.
+    const std::string live = ".other.xlsx.kestrova-tmp-L1veW0";
+    writeBytes(folder + live, "being written");
+    const std::set<std::string> notOurs = {"plot.kes.kestrova-tmp-a1B2c3",
+                                           ".plot.kes.kestrova-tmp-a1B2",
+                                           ".plot.kes.kestrova-tmp-a1-B2c"};
+    for (const std::string& name : notOurs) writeBytes(folder + name, "a user's file");
+    // A link in such a name is no file of ours: it stays, and is never written through.
     const std::string elsewhere = folder + "elsewhere";
     writeBytes(elsewhere, kOldBytes);
-    fs::create_symlink(elsewhere, stale);
-    ASSERT_TRUE(writeFileAtomically(path, "newer"));
-    EXPECT_EQ(bytesOf(path), "newer");
-    EXPECT_EQ(bytesOf(elsewhere), kOldBytes);
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"elsewhere", "plot.kes"}));
+    fs::create_symlink(elsewhere, folder + ".plot.kes.kestrova-tmp-L1nk00");
 
-    // A failed save clears it too.
-    writeBytes(stale, "half a fi");
+    std::set<std::string> expected = notOurs;
+    expected.insert({"plot.kes", live, "elsewhere", ".plot.kes.kestrova-tmp-L1nk00"});
+    {
+        LockHolder writer(folder + live);
+        ASSERT_TRUE(writeFileAtomically(path, "new"));
+        EXPECT_EQ(bytesOf(path), "new");
+        EXPECT_EQ(bytesOf(elsewhere), kOldBytes);
+        EXPECT_EQ(namesIn(folder), expected);
+    }
+    // Once its writer is gone, a failed save clears it too.
     {
         FullDisk full(0);
         EXPECT_FALSE(writeFileAtomically(path, "newest"));
     }
-    EXPECT_EQ(bytesOf(path), "newer");
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"elsewhere", "plot.kes"}));
+    EXPECT_EQ(bytesOf(path), "new");
+    expected.erase(live);
+    EXPECT_EQ(namesIn(folder), expected);
+}
+
+// Made with the umask as it is; open to nobody but its owner until it is complete.
+TEST(AtomicWrite, TemporaryFileIsPrivateUntilComplete) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        std::optional<mode_t> oldMode;  // none: no file yet
+        mode_t finalMode;
+    };
+    for (const Case& c : {Case{"new file", std::nullopt, 0644}, Case{"private file", 0600, 0600},
+                          Case{"shared file", 0644, 0644}, Case{"read-only file", 0444, 0444}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = freshFolder("private");
+        const std::string path = folder + "book.xlsx";
+        if (c.oldMode) {
+            writeBytes(path, kOldBytes);
+            ASSERT_EQ(::chmod(path.c_str(), *c.oldMode), 0);
+        }
+        std::optional<mode_t> whileWritten;
+        WriteResult r = writeFileAtomicallyThrough(path, [&](const std::string& temporary) {
+            // As a library writes its file: opened by name, truncated, filled.
+            FILE* f = std::fopen(temporary.c_str(), "wb");
+            if (!f) return WriteResult{"cannot open"};
+            std::fputs("the whole workbook", f);
+            std::fclose(f);
+            struct stat info;
+            if (::stat(temporary.c_str(), &info) == 0) whileWritten = info.st_mode & 07777;
+            return WriteResult{};
+        });
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(whileWritten, mode_t{0600});
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.finalMode);
+        EXPECT_EQ(bytesOf(path), "the whole workbook");
+        EXPECT_EQ(temporaryNamesIn(folder), std::set<std::string>{});
+    }
+    ::umask(oldMask);
+}
+
+// Writers of one file at once, as two programs saving the same file: each one has a
+// temporary file of its own, so each succeeds, the file is the complete bytes of one of
+// them, and no temporary file stays.
+TEST(AtomicWrite, ConcurrentWritersOfOneFile) {
+    // Large enough that the writes overlap.
+    const std::array<std::string, 2> contents = {std::string(1 << 18, 'a'),
+                                                 std::string(1 << 18, 'b')};
+    using Write = std::function<WriteResult(const std::string& path, const std::string& bytes)>;
+    const std::array<std::pair<const char*, Write>, 2> ways = {{
+        {"bytes",
+         [](const std::string& p, const std::string& b) { return writeFileAtomically(p, b); }},
+        {"through a file name",
+         [](const std::string& p, const std::string& b) {
+             return writeFileAtomicallyThrough(p, [&](const std::string& temporary) {
+                 FILE* f = std::fopen(temporary.c_str(), "wb");
+                 if (!f) return WriteResult{"cannot open"};
+                 // In pieces, as a library writes.
+                 for (std::size_t at = 0; at < b.size(); at += 4096)
+                     std::fwrite(b.data() + at, 1, std::min<std::size_t>(4096, b.size() - at), f);
+                 return std::fclose(f) == 0 ? WriteResult{} : WriteResult{"cannot close"};
+             });
+         }},
+    }};
+    for (const auto& [name, write] : ways) {
+        SCOPED_TRACE(name);
+        const std::string folder = freshFolder("race");
+        const std::string path = folder + "out.txt";
+        for (int pair = 0; pair < 150; ++pair) {
+            SCOPED_TRACE(pair);
+            std::array<WriteResult, 2> results;
+            std::atomic<int> ready = 0;
+            std::array<std::thread, 2> writers;
+            for (std::size_t w = 0; w < 2; ++w) {
+                writers[w] = std::thread([&, w] {
+                    ++ready;
+                    while (ready < 2) std::this_thread::yield();
+                    results[w] = write(path, contents[w]);
+                });
+            }
+            for (std::thread& t : writers) t.join();
+            EXPECT_TRUE(results[0]) << results[0].error;
+            EXPECT_TRUE(results[1]) << results[1].error;
+            const std::string now = bytesOf(path);
+            EXPECT_TRUE(now == contents[0] || now == contents[1])
+                << now.size() << " bytes, not one writer's";
+            EXPECT_EQ(namesIn(folder), std::set<std::string>{"out.txt"});
+            if (HasFailure()) break;
+        }
+    }
+}
+
+// A name as long as a name may be: the temporary file's name holds its start only, cut
+// between characters.
+TEST(AtomicWrite, LongestNameStillSaves) {
+    const std::string folder = freshFolder("long");
+    std::string name;
+    while (name.size() + 3 <= 250) name += "森";  // 3 bytes each
+    name += ".kes";
+    ASSERT_TRUE(writeFileAtomically(folder + name, "new"));
+    EXPECT_EQ(bytesOf(folder + name), "new");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{name});
+}
+
+// A writer that finds its temporary file gone or replaced fails and leaves the old file.
+TEST(AtomicWrite, TemporaryFileTakenAwayFailsTheSave) {
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const std::string folder = freshFolder("taken");
+        const std::string path = folder + "book.xlsx";
+        writeBytes(path, kOldBytes);
+        WriteResult r = writeFileAtomicallyThrough(path, [&](const std::string& temporary) {
+            ::unlink(temporary.c_str());
+            if (replaced) writeBytes(temporary, "someone else's");
+            return WriteResult{};
+        });
+        EXPECT_EQ(r.error, kTemporaryFileLost);
+        EXPECT_EQ(bytesOf(path), kOldBytes);
+        // Another's file in that name is not this writer's to remove.
+        EXPECT_EQ(temporaryNamesIn(folder).size(), replaced ? 1u : 0u);
+    }
 }
 
 }  // namespace
