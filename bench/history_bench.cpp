@@ -77,7 +77,7 @@ void BM_WriteRecoveryTenFullSheets(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "kestrova-recovery-bench";
     std::filesystem::create_directories(folder);
-    const RecoveryFiles files = recoveryFilesFor(folder.string(), 1);
+    const RecoveryFiles files = recoveryFilesFor(folder.string(), "1");
     for (auto _ : state) {
         if (!writeRecovery(files, ws)) state.SkipWithError("the recovery was not written");
     }
