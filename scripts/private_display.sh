@@ -102,3 +102,31 @@ name_in_dialog() {
   keys "$w" Return
   wait_gone "$w" || fail "dialog \"$1\" stayed open"
 }
+
+# start_and_close: one start of $app with nothing open, ended by the window manager
+start_and_close() {
+  "$app" >>"$work/app.log" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  wait_window '^Kestrova - ' >/dev/null || fail "no main window"
+  wmctrl -c 'Kestrova - ' >/dev/null 2>&1
+  wait_until program_ended "$pid" || fail "the program did not end on close"
+  wait "$pid"
+}
+
+# open_without_desktop FILE: xdg-open's generic handler opens FILE with no desktop
+# environment set and its own fallbacks stubbed out, so only the desktop entry can open
+# it; sets `opened_window` to the window that shows FILE
+open_without_desktop() {
+  local stub
+  mkdir -p "$work/stubs"
+  for stub in mimeopen run-mailcap x-www-browser; do
+    printf '#!/bin/sh\nexit 1\n' >"$work/stubs/$stub"
+    chmod +x "$work/stubs/$stub"
+  done
+  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_SESSION_DESKTOP -u KDE_FULL_SESSION \
+    -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID BROWSER=false \
+    PATH="$work/stubs:$PATH" xdg-open "$1" >>"$work/app.log" 2>&1 &
+  pids+=($!)
+  opened_window=$(wait_window "^Kestrova - \\[.*$(basename "$1")")
+}

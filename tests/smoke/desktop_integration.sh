@@ -29,18 +29,6 @@ mkdir -p "$folder"
 app="$folder/kestrova"
 cp "$built" "$app"
 
-# start_and_close: one start of the program with nothing open, ended by the window manager
-start_and_close() {
-  "$app" >>"$work/app.log" 2>&1 &
-  local pid=$!
-  pids+=($pid)
-  wait_window '^Kestrova - ' >/dev/null || fail "no main window"
-  wmctrl -c 'Kestrova - ' >/dev/null 2>&1
-  wait_until program_ended "$pid"
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end on close"
-  wait "$pid"
-}
-
 entry="$XDG_DATA_HOME/applications/kestrova.desktop"
 package="$XDG_DATA_HOME/mime/packages/kestrova.xml"
 start_and_close
@@ -94,20 +82,13 @@ wait_until program_ended "$pid"
 # alone, LXDE-like) need: xdg-open's generic handler takes the first word of the Exec
 # line literally. Its fallbacks are stubbed out, so only the entry can open the file.
 plain="$work/bin/kestrova"
-mkdir -p "$work/bin" "$work/stubs"
+mkdir -p "$work/bin"
 cp "$built" "$plain"
 app=$plain
 start_and_close
 grep -qx "Exec=$plain %f" "$entry" || fail "the entry reads $(grep '^Exec=' "$entry")"
-for stub in mimeopen run-mailcap x-www-browser; do
-  printf '#!/bin/sh\nexit 1\n' >"$work/stubs/$stub"
-  chmod +x "$work/stubs/$stub"
-done
-env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_SESSION_DESKTOP -u KDE_FULL_SESSION \
-  -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID BROWSER=false \
-  PATH="$work/stubs:$PATH" xdg-open "$work/some.kes" >>"$work/app.log" 2>&1 &
-pids+=($!)
-w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "xdg-open did not open some.kes"
+open_without_desktop "$work/some.kes" || fail "xdg-open did not open some.kes"
+w=$opened_window
 pid=$(xdotool getwindowpid "$w")
 [ "$(readlink "/proc/$pid/exe")" = "$plain" ] || fail "xdg-open started $(readlink "/proc/$pid/exe")"
 kill "$pid"

@@ -24,18 +24,6 @@ unset XDG_DATA_DIRS
 entry="$XDG_DATA_HOME/applications/kestrova.desktop"
 package="$XDG_DATA_HOME/mime/packages/kestrova.xml"
 
-# start_and_close: one start of the packaged program, ended by the window manager
-start_and_close() {
-  "$app" >>"$work/app.log" 2>&1 &
-  local pid=$!
-  pids+=($pid)
-  wait_window '^Kestrova - ' >/dev/null || fail "no main window"
-  wmctrl -c 'Kestrova - ' >/dev/null 2>&1
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_until ended || fail "the program did not end on close"
-  wait "$pid"
-}
-
 # What an earlier version wrote: the entry naming the packaged program, the types.
 mkdir -p "$(dirname "$entry")" "$(dirname "$package")"
 sed 's|^Exec=.*|Exec="/usr/bin/kestrova" %f|' /usr/share/applications/kestrova.desktop >"$entry"
@@ -57,16 +45,8 @@ cp "$survey" "$work/some.kes"
   fail "xdg-mime gives $(xdg-mime query filetype "$work/some.kes") for a .kes file"
 [ "$(xdg-mime query default application/x-kestrova-kes)" = kestrova.desktop ] ||
   fail "the .kes type is not opened by kestrova.desktop"
-mkdir -p "$work/stubs"
-for stub in mimeopen run-mailcap x-www-browser; do
-  printf '#!/bin/sh\nexit 1\n' >"$work/stubs/$stub"
-  chmod +x "$work/stubs/$stub"
-done
-env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_SESSION_DESKTOP -u KDE_FULL_SESSION \
-  -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID BROWSER=false \
-  PATH="$work/stubs:$PATH" xdg-open "$work/some.kes" >>"$work/app.log" 2>&1 &
-pids+=($!)
-w=$(wait_window '^Kestrova - \[.*some\.kes') || fail "xdg-open did not open some.kes"
+open_without_desktop "$work/some.kes" || fail "xdg-open did not open some.kes"
+w=$opened_window
 pid=$(xdotool getwindowpid "$w")
 [ "$(readlink "/proc/$pid/exe")" = "$app" ] || fail "xdg-open started $(readlink "/proc/$pid/exe")"
 [ -n "${KESTROVA_SHOT:-}" ] && import -window root "$KESTROVA_SHOT"
