@@ -59,8 +59,6 @@ QString text(double value, int decimals) {
     return QString::fromStdString(formatFixed(value, decimals));
 }
 
-// Qt refuses pictures over 128 MB unless told otherwise; a 12000 x 9000 scan decodes to
-// 300-450 MB. Allowed: up to half the machine's memory.
 // Why the reader gave up, as the user reads it, with the reader's own words after it.
 QString unreadableReason(const QImageReader& reader) {
     QString reason;
