@@ -42,7 +42,9 @@ public:
     FakeDesktop() : path_(qgetenv("PATH")), browser_(qgetenv("BROWSER")) {
         qputenv("PATH", dir_.path().toUtf8());
         qunsetenv("BROWSER");
-        tool("xdg-open", "printf '%s' \"$1\" > '" + dir_.path() + "/opened'");
+        // Written aside and renamed: the test reads the file as soon as it appears.
+        tool("xdg-open", "printf '%s' \"$1\" > '" + dir_.path() + "/opening' && /bin/mv '" +
+                             dir_.path() + "/opening' '" + dir_.path() + "/opened'");
     }
     ~FakeDesktop() {
         qputenv("PATH", path_);
