@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
-#include "settings/defaults_file.h"
-#include "settings/pick_list_file.h"
-#include "settings/placement_file.h"
-#include "survey/workspace.h"
-#include "template/template_file.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
+#include "core/settings/defaults_file.h"
+#include "core/settings/pick_list_file.h"
+#include "core/settings/placement_file.h"
+#include "core/survey/workspace.h"
+#include "core/template/template_file.h"
 
 namespace {
 

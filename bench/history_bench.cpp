@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "edit/edit_history.h"
-#include "edit/row_commands.h"
-#include "edit/traverse_conversion.h"
+#include "core/edit/edit_history.h"
+#include "core/edit/row_commands.h"
+#include "core/edit/traverse_conversion.h"
+#include "core/workspace/recovery.h"
 #include "print_fixture.h"
-#include "workspace/recovery.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "print/field_book.h"
-#include "print/page_composition.h"
+#include "core/print/field_book.h"
+#include "core/print/page_composition.h"
+#include "core/render/map_view.h"
+#include "core/render/recording_surface.h"
+#include "core/render/split_preview.h"
+#include "core/survey/traverse.h"
 #include "print_fixture.h"
 #include "qtrender/font_mapping.h"
 #include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
-#include "render/map_view.h"
-#include "render/recording_surface.h"
-#include "render/split_preview.h"
-#include "survey/traverse.h"
 
 namespace {
 

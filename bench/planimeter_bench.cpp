@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "common/app_context.h"
-#include "planimeter/planimeter_canvas.h"
-#include "planimeter/planimeter_window.h"
+#include "app/common/app_context.h"
+#include "app/planimeter/planimeter_canvas.h"
+#include "app/planimeter/planimeter_window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "print/page_composition.h"
+#include "core/print/page_composition.h"
+#include "core/render/recording_surface.h"
 #include "print_fixture.h"
-#include "render/recording_surface.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "print/print_layout.h"
-#include "survey/forest_slots.h"
-#include "survey/sys_table.h"
-#include "survey/workspace.h"
-#include "template/template.h"
+#include "core/print/print_layout.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/sys_table.h"
+#include "core/survey/workspace.h"
+#include "core/template/template.h"
 
 namespace kestrova::bench {
 

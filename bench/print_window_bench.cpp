@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "common/app_context.h"
-#include "print/page_picture.h"
-#include "print/print_window.h"
-#include "print/step_box.h"
+#include "app/common/app_context.h"
+#include "app/print/page_picture.h"
+#include "app/print/print_window.h"
+#include "app/print/step_box.h"
+#include "core/template/template_file.h"
 #include "print_fixture.h"
 #include "qtrender/font_mapping.h"
-#include "template/template_file.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "edit/split_survey.h"
-#include "render/map_view.h"
-#include "render/recording_surface.h"
-#include "render/split_preview.h"
-#include "survey/traverse.h"
+#include "core/edit/split_survey.h"
+#include "core/render/map_view.h"
+#include "core/render/recording_surface.h"
+#include "core/render/split_preview.h"
+#include "core/survey/traverse.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/survey_files.h"
-#include "survey/traverse.h"
+#include "core/files/survey_files.h"
+#include "core/survey/traverse.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ BENCHMARK(BM_ReadAndComputeSheetSet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-#include "render/map_view.h"
-#include "render/recording_surface.h"
+#include "core/render/map_view.h"
+#include "core/render/recording_surface.h"
 
 namespace {
 

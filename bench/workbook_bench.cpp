@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "export/workbook_plan.h"
-#include "export/workbook_writer.h"
-#include "survey/traverse.h"
+#include "core/export/workbook_plan.h"
+#include "core/export/workbook_writer.h"
+#include "core/survey/traverse.h"
 
 namespace {
 

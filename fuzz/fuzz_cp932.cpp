@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/cp932.h"
+#include "core/files/cp932.h"
 #include "fuzz_support.h"
 
 using namespace kestrova;

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
+#include "core/settings/defaults_file.h"
+#include "core/settings/pick_list_file.h"
+#include "core/settings/placement_file.h"
+#include "core/settings/program_folder.h"
 #include "fuzz_support.h"
-#include "settings/defaults_file.h"
-#include "settings/pick_list_file.h"
-#include "settings/placement_file.h"
-#include "settings/program_folder.h"
 
 using namespace kestrova;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/survey_files.h"
+#include "core/files/survey_files.h"
 #include "fuzz_support.h"
 
 using namespace kestrova;

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "survey/numbers.h"
-#include "survey/survey_sheet.h"
+#include "core/survey/numbers.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova::fuzz {
 

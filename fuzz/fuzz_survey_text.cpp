@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/survey_files.h"
+#include "core/files/survey_files.h"
 #include "fuzz_support.h"
 
 using namespace kestrova;

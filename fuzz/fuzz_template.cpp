@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
+#include "core/template/template_file.h"
 #include "fuzz_support.h"
-#include "template/template_file.h"
 
 using namespace kestrova;
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <new>
 
-#include "common/app_context.h"
-#include "common/message_service.h"
-#include "common/toolbar_icons.h"
+#include "app/common/app_context.h"
+#include "app/common/message_service.h"
+#include "app/common/toolbar_icons.h"
+#include "app/shell/main_window.h"
+#include "app/shell/qt_translation.h"
+#include "app/shell/startup.h"
 #include "qtrender/font_mapping.h"
-#include "shell/main_window.h"
-#include "shell/qt_translation.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <variant>
 #include <vector>
 
-#include "export/workbook_plan.h"
-#include "export/workbook_writer.h"
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
-#include "json_writer.h"
-#include "printable_name.h"
+#include "cli/json_writer.h"
+#include "cli/printable_name.h"
+#include "core/export/workbook_plan.h"
+#include "core/export/workbook_writer.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
 #ifdef KESTROVA_HAVE_PDF
-#include "print_pdf.h"
+#include "cli/print_pdf.h"
 #endif
-#include "survey/numbers.h"
-#include "survey/statistics.h"
-#include "survey/traverse.h"
+#include "core/survey/numbers.h"
+#include "core/survey/statistics.h"
+#include "core/survey/traverse.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print_pdf.h"
+#include "cli/print_pdf.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -7,20 +7,20 @@
 #include <QPdfWriter>
 #include <cstdio>
 
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
-#include "print/page_composition.h"
-#include "print/print_layout.h"
-#include "print/print_run.h"
-#include "printable_name.h"
+#include "cli/printable_name.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
+#include "core/print/page_composition.h"
+#include "core/print/print_layout.h"
+#include "core/print/print_run.h"
+#include "core/settings/program_folder.h"
+#include "core/survey/sheet_switch.h"
+#include "core/template/template_file.h"
+#include "core/template/template_folder.h"
+#include "core/workspace/workspace_commands.h"
 #include "qtrender/font_mapping.h"
 #include "qtrender/pdf_document.h"
 #include "qtrender/qt_draw_surface.h"
-#include "settings/program_folder.h"
-#include "survey/sheet_switch.h"
-#include "template/template_file.h"
-#include "template/template_folder.h"
-#include "workspace/workspace_commands.h"
 
 namespace kestrova::cli {
 

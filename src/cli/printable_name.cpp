@@ -1,4 +1,4 @@
-#include "printable_name.h"
+#include "cli/printable_name.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 #include <QPdfWriter>
 #include <string>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

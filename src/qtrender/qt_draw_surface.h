@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 class QImage;
 class QPaintDevice;

@@ -1,4 +1,4 @@
-#include "designer/designer_window.h"
+#include "app/designer/designer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,17 +13,17 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/app_context.h"
-#include "designer/position_dialog.h"
-#include "files/survey_files.h"
-#include "print/page_picture.h"
-#include "print/step_box.h"
+#include "app/common/app_context.h"
+#include "app/designer/position_dialog.h"
+#include "app/print/page_picture.h"
+#include "app/print/step_box.h"
+#include "core/files/survey_files.h"
+#include "core/survey/numbers.h"
+#include "core/survey/sys_table.h"
+#include "core/template/template_file.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_services.h"
 #include "support/window_fixture.h"
-#include "survey/numbers.h"
-#include "survey/sys_table.h"
-#include "template/template_file.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

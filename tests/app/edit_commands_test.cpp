@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "edit/increase_decrease_dialog.h"
+#include "app/edit/increase_decrease_dialog.h"
 #include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/file_dialog_service.h"
+#include "app/common/file_dialog_service.h"
 
 using kestrova::app::qtFilterFrom;
 

@@ -1,4 +1,4 @@
-#include "forest/forest_data_window.h"
+#include "app/forest/forest_data_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +12,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "files/cp932.h"
-#include "forest/pick_list_window.h"
+#include "app/forest/pick_list_window.h"
+#include "core/files/cp932.h"
+#include "core/settings/pick_list_file.h"
+#include "core/survey/forest_slots.h"
 #include "qtrender/font_mapping.h"
-#include "settings/pick_list_file.h"
 #include "support/main_window_fixture.h"
-#include "survey/forest_slots.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

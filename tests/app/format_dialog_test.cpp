@@ -1,4 +1,4 @@
-#include "settings/format_dialog.h"
+#include "app/settings/format_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,17 +17,17 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/app_context.h"
-#include "common/printer_choice.h"
-#include "files/atomic_file.h"
-#include "print/paper_names.h"
+#include "app/common/app_context.h"
+#include "app/common/printer_choice.h"
+#include "app/print/paper_names.h"
+#include "app/settings/folder_picker.h"
+#include "core/files/atomic_file.h"
+#include "core/settings/defaults_file.h"
+#include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
-#include "settings/defaults_file.h"
-#include "settings/folder_picker.h"
 #include "support/pdf_svg.h"
 #include "support/scripted_services.h"
 #include "support/window_fixture.h"
-#include "survey/sys_table.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

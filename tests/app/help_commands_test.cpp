@@ -8,12 +8,12 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "common/toolbar_icons.h"
-#include "common/twips.h"
-#include "common/version_window.h"
-#include "shell/command_table.h"
-#include "shell/desktop_files.h"
-#include "shell/startup.h"
+#include "app/common/toolbar_icons.h"
+#include "app/common/twips.h"
+#include "app/common/version_window.h"
+#include "app/shell/command_table.h"
+#include "app/shell/startup.h"
+#include "core/desktop/desktop_files.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

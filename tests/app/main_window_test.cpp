@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "app/shell/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "entry/survey_grid.h"
-#include "mapview/map_panel.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
-#include "render/recording_surface.h"
 #include "support/main_window_fixture.h"
-#include "survey/sys_table.h"
 
 using namespace kestrova;
 using namespace kestrova::app;
@@ -88,7 +88,7 @@ private slots:
         Fixture f;
         // One leg east: 1/ 1 in red and the warning from the draw button.
         for (const char* v : {"90", "0", "10"}) f.type(v);
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         QCOMPARE(f.result(0), QStringLiteral("0.0000"));
         QCOMPARE(f.result(1), QStringLiteral("1/ 1"));
         QCOMPARE(f.result(2), QStringLiteral("10.000"));
@@ -104,7 +104,7 @@ private slots:
         for (const char* v :
              {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
             sq.type(v);
-        sq.window->seizu();
+        sq.window->recomputeAndDraw();
         QCOMPARE(sq.result(0), QStringLiteral("1.0000"));
         QCOMPARE(sq.result(1), QStringLiteral("1/ 300"));
         QVERIFY(sq.resultColour(1).contains("#0046d5"));
@@ -116,7 +116,7 @@ private slots:
         for (const char* v :
              {"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"})
             f.type(v);
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         const auto& ops = f.window->mapPanel()->canvas()->picture().ops();
         // Point 1 at (500 + 1000, 500 + 1000); point 2 100 m east: 5710 twips further.
         auto hasCircleAt = [&](double x, double y) {

@@ -1,6 +1,6 @@
 // The planimeter window: measuring on a background, the commands of each state, the
 // scroll bars, and the hand-back to the main window.
-#include "planimeter/planimeter_window.h"
+#include "app/planimeter/planimeter_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +13,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "common/twips.h"
-#include "planimeter/planimeter_canvas.h"
+#include "app/common/twips.h"
+#include "app/planimeter/planimeter_canvas.h"
+#include "core/survey/numbers.h"
 #include "support/main_window_fixture.h"
-#include "survey/numbers.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

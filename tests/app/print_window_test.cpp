@@ -1,6 +1,6 @@
 // The print window as the surveyor uses it: layout edits, preview, magnifier, closing
 // and the print run on the PDF printer.
-#include "print/print_window.h"
+#include "app/print/print_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,18 +21,18 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/app_context.h"
-#include "common/print_job.h"
-#include "files/survey_files.h"
-#include "print/join_window.h"
-#include "print/page_picture.h"
-#include "print/point_join.h"
-#include "print/step_box.h"
+#include "app/common/app_context.h"
+#include "app/common/print_job.h"
+#include "app/print/join_window.h"
+#include "app/print/page_picture.h"
+#include "app/print/step_box.h"
+#include "core/files/survey_files.h"
+#include "core/print/point_join.h"
+#include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
 #include "support/pdf_svg.h"
 #include "support/scripted_services.h"
 #include "support/window_fixture.h"
-#include "survey/sys_table.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

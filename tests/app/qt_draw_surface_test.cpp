@@ -13,9 +13,9 @@
 #include <QtTest>
 #include <variant>
 
-#include "mapview/map_canvas.h"
+#include "app/mapview/map_canvas.h"
+#include "core/render/recording_surface.h"
 #include "qtrender/font_mapping.h"
-#include "render/recording_surface.h"
 #include "support/pdf_svg.h"
 
 using namespace kestrova;

@@ -9,15 +9,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "common/app_context.h"
-#include "common/printer_choice.h"
-#include "entry/survey_grid.h"
-#include "files/atomic_file.h"
-#include "mapview/map_panel.h"
+#include "app/common/app_context.h"
+#include "app/common/printer_choice.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/shell/fit_label.h"
+#include "app/shell/main_window.h"
+#include "app/shell/qt_translation.h"
+#include "core/files/atomic_file.h"
 #include "qtrender/font_mapping.h"
-#include "shell/fit_label.h"
-#include "shell/main_window.h"
-#include "shell/qt_translation.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -174,7 +174,7 @@ private slots:
     void tooLargeMapIsSaidAtTheFirstClick() {
         Fixture f;
         for (const char* v : {"45", "0", "99999999"}) f.type(v);
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         f.messages.clear();
         QTest::mouseClick(f.window->mapPanel()->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(int(f.messages.shown().size()), 1);

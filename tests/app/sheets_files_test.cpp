@@ -5,12 +5,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
-#include "files/survey_files.h"
-#include "mapview/map_panel.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/files/survey_files.h"
 #include "qtrender/font_mapping.h"
-#include "sheets/sheet_tabs.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -42,7 +42,7 @@ private slots:
             f.type("0");
             f.type("30");
         }
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         f.window->zoomSlider()->setValue(300);
         emit f.window->zoomSlider()->sliderReleased();
         QScrollBar* h = f.window->mapPanel()->horizontalBar();

@@ -1,4 +1,4 @@
-#include "split/split_window.h"
+#include "app/split/split_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +12,10 @@
 #include <set>
 
 #include "../support/draw_scene.h"
-#include "mapview/map_canvas.h"
-#include "mapview/map_panel.h"
+#include "app/mapview/map_canvas.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
 #include "qtrender/font_mapping.h"
-#include "sheets/sheet_tabs.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -225,7 +225,7 @@ private slots:
         typeNinePointPlot(f);
         f.ws().working.sys.setNumber(10, 0);             // no question
         f.ws().stored[1].fileName = "/plots/empty.kes";  // free, though once saved
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         emit f.window->mapPanel()->pictureClicked(Qt::LeftButton);  // zoom in to 110 %
         QCOMPARE(f.ws().working.view.zoom, 1.1);
         f.window->viewOption(MapView::Closure)->click();
@@ -251,7 +251,7 @@ private slots:
         const QString blankPrecision = f.result(1);
         typeNinePointPlot(f);
         f.ws().working.sys.setNumber(10, 0);  // no radial question
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         const std::string typedStep = f.window->history().undoName(0);
         QVERIFY(withSplitWindow(f, [&](SplitWindow* w) {
             choose(w->firstList(), 1);
@@ -264,14 +264,14 @@ private slots:
                  QStringLiteral("測量図の分断"));
 
         f.window->onTabClicked(1);
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         QVERIFY(f.result(0) != blankArea);
         f.window->undoEdit();
         QVERIFY(isEmptySheet(f.ws().working));
         QCOMPARE(f.result(0), blankArea);
         QCOMPARE(f.result(1), blankPrecision);
         QCOMPARE(f.result(2), QStringLiteral("0.000"));
-        f.window->seizu();
+        f.window->recomputeAndDraw();
         QCOMPARE(f.result(0), blankArea);
         f.window->redoEdit();
         QVERIFY(f.result(0) != blankArea);  // the redo computes the sheet again

@@ -1,14 +1,14 @@
 // The start-up routine and the desktop's association files: run from an installed
 // package that registers the program, a start writes no per-user copies and removes
 // the ones that would shadow the package's.
-#include "shell/startup.h"
+#include "app/shell/startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
-#include "common/app_context.h"
-#include "shell/desktop_files.h"
+#include "app/common/app_context.h"
+#include "core/desktop/desktop_files.h"
 #include "support/scripted_services.h"
 
 using namespace kestrova;

@@ -1,4 +1,4 @@
-#include "statistics/statistics_window.h"
+#include "app/statistics/statistics_window.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <functional>
 
+#include "core/render/recording_surface.h"
+#include "core/survey/numbers.h"
 #include "qtrender/font_mapping.h"
-#include "render/recording_surface.h"
 #include "support/main_window_fixture.h"
-#include "survey/numbers.h"
 
 using namespace kestrova;
 using namespace kestrova::app;

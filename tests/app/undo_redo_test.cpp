@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QtTest>
 
-#include "entry/survey_grid.h"
-#include "files/survey_files.h"
-#include "print/print_window.h"
+#include "app/entry/survey_grid.h"
+#include "app/print/print_window.h"
+#include "core/files/survey_files.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

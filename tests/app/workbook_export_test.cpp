@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "export/workbook_progress_window.h"
+#include "app/export/workbook_progress_window.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "files/survey_files.h"
+#include "core/files/survey_files.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
-#include "survey/forest_slots.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/recording_surface.h"
+#include "core/render/recording_surface.h"
 
 namespace kestrova::testing {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "survey/survey_sheet.h"
-#include "survey/workspace.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova::testing {
 

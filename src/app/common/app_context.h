@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "common/document_opener.h"
-#include "common/file_dialog_service.h"
-#include "common/message_service.h"
-#include "common/printer_choice.h"
-#include "settings/placement_file.h"
-#include "survey/workspace.h"
+#include "app/common/document_opener.h"
+#include "app/common/file_dialog_service.h"
+#include "app/common/message_service.h"
+#include "app/common/printer_choice.h"
+#include "core/settings/placement_file.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "common/document_opener.h"
+#include "app/common/document_opener.h"
 
 #include <QMimeDatabase>
 #include <QProcess>

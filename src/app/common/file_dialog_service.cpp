@@ -1,4 +1,4 @@
-#include "common/file_dialog_service.h"
+#include "app/common/file_dialog_service.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,11 +1,11 @@
-#include "common/manual.h"
+#include "app/common/manual.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "common/app_context.h"
-#include "common/version_window.h"
+#include "app/common/app_context.h"
+#include "app/common/version_window.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "common/message_service.h"
+#include "app/common/message_service.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "common/print_job.h"
+#include "app/common/print_job.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "common/message_service.h"
+#include "app/common/message_service.h"
 #include "qtrender/pdf_document.h"
 
 namespace kestrova::app {

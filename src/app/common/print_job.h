@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 class QPrinterInfo;
 class QWidget;

@@ -1,12 +1,12 @@
-#include "common/printer_choice.h"
+#include "app/common/printer_choice.h"
 
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "common/file_dialog_service.h"
-#include "common/print_job.h"
+#include "app/common/file_dialog_service.h"
+#include "app/common/print_job.h"
 #include "qtrender/pdf_document.h"
 
 namespace kestrova::app {

@@ -1,4 +1,4 @@
-#include "common/toolbar_icons.h"
+#include "app/common/toolbar_icons.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "common/version_window.h"
+#include "app/common/version_window.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "common/app_context.h"
-#include "common/twips.h"
+#include "app/common/app_context.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "shell/version_strip.h"
+#include "core/desktop/version_strip.h"
 
 class QLabel;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "designer/designer_window.h"
+#include "app/designer/designer_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,18 +20,18 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "common/app_context.h"
-#include "common/manual.h"
-#include "common/toolbar_icons.h"
-#include "common/twips.h"
-#include "designer/designer_text.h"
-#include "designer/position_dialog.h"
-#include "print/page_picture.h"
-#include "print/printer_group.h"
-#include "print/step_box.h"
+#include "app/common/app_context.h"
+#include "app/common/manual.h"
+#include "app/common/toolbar_icons.h"
+#include "app/common/twips.h"
+#include "app/designer/designer_text.h"
+#include "app/designer/position_dialog.h"
+#include "app/print/page_picture.h"
+#include "app/print/printer_group.h"
+#include "app/print/step_box.h"
+#include "core/survey/numbers.h"
+#include "core/template/draw_template.h"
 #include "qtrender/font_mapping.h"
-#include "survey/numbers.h"
-#include "template/draw_template.h"
 
 namespace kestrova::app {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "print/page_composition.h"
-#include "template/template_designer.h"
+#include "core/print/page_composition.h"
+#include "core/template/template_designer.h"
 
 class QAction;
 class QComboBox;

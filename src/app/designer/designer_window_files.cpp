@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "common/app_context.h"
-#include "common/print_job.h"
-#include "designer/designer_text.h"
-#include "designer/designer_window.h"
+#include "app/common/app_context.h"
+#include "app/common/print_job.h"
+#include "app/designer/designer_text.h"
+#include "app/designer/designer_window.h"
+#include "core/survey/program_settings.h"
+#include "core/template/draw_template.h"
+#include "core/template/template_file.h"
 #include "qtrender/qt_draw_surface.h"
-#include "survey/program_settings.h"
-#include "template/draw_template.h"
-#include "template/template_file.h"
 
 namespace kestrova::app {
 

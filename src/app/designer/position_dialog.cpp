@@ -1,4 +1,4 @@
-#include "designer/position_dialog.h"
+#include "app/designer/position_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

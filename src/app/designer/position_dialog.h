@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "template/template_designer.h"
+#include "core/template/template_designer.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "edit/increase_decrease_dialog.h"
+#include "app/edit/increase_decrease_dialog.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/message_service.h"
-#include "common/twips.h"
-#include "survey/survey_sheet.h"
+#include "app/common/message_service.h"
+#include "app/common/twips.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova::app {
 

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "edit/grid_selection.h"
-#include "edit/increase_decrease.h"
+#include "core/edit/grid_selection.h"
+#include "core/edit/increase_decrease.h"
 
 class QPushButton;
 

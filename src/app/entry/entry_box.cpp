@@ -1,4 +1,4 @@
-#include "entry/entry_box.h"
+#include "app/entry/entry_box.h"
 
 #include <QKeyEvent>
 

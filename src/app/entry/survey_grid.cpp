@@ -1,4 +1,4 @@
-#include "entry/survey_grid.h"
+#include "app/entry/survey_grid.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

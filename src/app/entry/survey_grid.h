@@ -2,8 +2,8 @@
 
 #include <QTableWidget>
 
-#include "edit/grid_entry.h"
-#include "survey/survey_sheet.h"
+#include "core/edit/grid_entry.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova::app {
 

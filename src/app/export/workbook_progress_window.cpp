@@ -1,4 +1,4 @@
-#include "export/workbook_progress_window.h"
+#include "app/export/workbook_progress_window.h"
 
 #include <QFile>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 class QFrame;
 class QLabel;

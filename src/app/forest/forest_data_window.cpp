@@ -1,4 +1,4 @@
-#include "forest/forest_data_window.h"
+#include "app/forest/forest_data_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/app_context.h"
-#include "forest/pick_list_window.h"
-#include "settings/pick_list_file.h"
+#include "app/common/app_context.h"
+#include "app/forest/pick_list_window.h"
+#include "core/settings/pick_list_file.h"
 
 namespace kestrova::app {
 

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <array>
 
-#include "settings/pick_list.h"
-#include "survey/forest_data.h"
+#include "core/settings/pick_list.h"
+#include "core/survey/forest_data.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "forest/pick_list_window.h"
+#include "app/forest/pick_list_window.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/app_context.h"
-#include "common/twips.h"
-#include "settings/pick_list.h"
-#include "settings/program_folder.h"
+#include "app/common/app_context.h"
+#include "app/common/twips.h"
+#include "core/settings/pick_list.h"
+#include "core/settings/program_folder.h"
 
 namespace kestrova::app {
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "settings/pick_list_file.h"
+#include "core/settings/pick_list_file.h"
 
 class QComboBox;
 class QLineEdit;

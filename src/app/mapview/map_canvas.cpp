@@ -1,4 +1,4 @@
-#include "mapview/map_canvas.h"
+#include "app/mapview/map_canvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "render/recording_surface.h"
+#include "core/render/recording_surface.h"
 
 namespace kestrova::app {
 

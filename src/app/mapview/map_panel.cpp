@@ -1,11 +1,11 @@
-#include "mapview/map_panel.h"
+#include "app/mapview/map_panel.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

@@ -2,8 +2,8 @@
 
 #include <QFrame>
 
-#include "mapview/map_canvas.h"
-#include "render/map_layout.h"
+#include "app/mapview/map_canvas.h"
+#include "core/render/map_layout.h"
 
 class QScrollBar;
 class QToolButton;

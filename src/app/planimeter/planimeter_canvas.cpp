@@ -1,11 +1,11 @@
-#include "planimeter/planimeter_canvas.h"
+#include "app/planimeter/planimeter_canvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

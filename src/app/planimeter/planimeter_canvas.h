@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "planimeter/planimeter_session.h"
+#include "core/planimeter/planimeter_session.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "planimeter/planimeter_window.h"
+#include "app/planimeter/planimeter_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +22,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/app_context.h"
-#include "common/manual.h"
-#include "common/toolbar_icons.h"
-#include "common/twips.h"
-#include "planimeter/image_memory.h"
-#include "planimeter/planimeter_canvas.h"
-#include "survey/numbers.h"
+#include "app/common/app_context.h"
+#include "app/common/manual.h"
+#include "app/common/toolbar_icons.h"
+#include "app/common/twips.h"
+#include "app/planimeter/planimeter_canvas.h"
+#include "core/planimeter/image_memory.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova::app {
 

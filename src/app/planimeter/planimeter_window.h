@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "planimeter/planimeter_session.h"
+#include "core/planimeter/planimeter_session.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "print/join_window.h"
+#include "app/print/join_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

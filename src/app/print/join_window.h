@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "print/point_join.h"
+#include "core/print/point_join.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,9 +1,9 @@
-#include "print/page_picture.h"
+#include "app/print/page_picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 #include "qtrender/qt_draw_surface.h"
 
 namespace kestrova::app {

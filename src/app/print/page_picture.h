@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 namespace kestrova::app {
 

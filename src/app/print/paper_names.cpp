@@ -1,4 +1,4 @@
-#include "print/paper_names.h"
+#include "app/print/paper_names.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "print/print_window.h"
+#include "app/print/print_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,23 +18,23 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "common/app_context.h"
-#include "common/print_job.h"
-#include "common/twips.h"
-#include "print/join_window.h"
-#include "print/page_picture.h"
-#include "print/print_layout.h"
-#include "print/print_run.h"
-#include "print/printer_group.h"
-#include "print/step_box.h"
+#include "app/common/app_context.h"
+#include "app/common/print_job.h"
+#include "app/common/twips.h"
+#include "app/print/join_window.h"
+#include "app/print/page_picture.h"
+#include "app/print/printer_group.h"
+#include "app/print/step_box.h"
+#include "app/settings/folder_picker.h"
+#include "core/print/print_layout.h"
+#include "core/print/print_run.h"
+#include "core/render/map_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
+#include "core/survey/program_settings.h"
+#include "core/template/template_file.h"
+#include "core/template/template_folder.h"
 #include "qtrender/qt_draw_surface.h"
-#include "render/map_layout.h"
-#include "settings/folder_picker.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
-#include "survey/program_settings.h"
-#include "template/template_file.h"
-#include "template/template_folder.h"
 
 namespace kestrova::app {
 

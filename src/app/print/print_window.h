@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <array>
 
-#include "print/layout_edits.h"
-#include "print/page_composition.h"
-#include "template/template.h"
+#include "core/print/layout_edits.h"
+#include "core/print/page_composition.h"
+#include "core/template/template.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "print/printer_group.h"
+#include "app/print/printer_group.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "common/message_service.h"
-#include "common/printer_choice.h"
-#include "print/paper_names.h"
+#include "app/common/message_service.h"
+#include "app/common/printer_choice.h"
+#include "app/print/paper_names.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "print/step_box.h"
+#include "app/print/step_box.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova::app {
 

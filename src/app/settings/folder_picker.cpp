@@ -1,4 +1,4 @@
-#include "settings/folder_picker.h"
+#include "app/settings/folder_picker.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,10 +13,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "common/twips.h"
-#include "settings/program_folder.h"
-#include "survey/program_settings.h"
-#include "survey/workspace.h"
+#include "app/common/twips.h"
+#include "core/settings/program_folder.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova::app {
 

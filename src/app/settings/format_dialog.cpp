@@ -1,4 +1,4 @@
-#include "settings/format_dialog.h"
+#include "app/settings/format_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,20 +21,20 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/app_context.h"
-#include "common/print_job.h"
-#include "common/printer_choice.h"
-#include "common/twips.h"
-#include "print/paper_names.h"
+#include "app/common/app_context.h"
+#include "app/common/print_job.h"
+#include "app/common/printer_choice.h"
+#include "app/common/twips.h"
+#include "app/print/paper_names.h"
+#include "app/settings/folder_picker.h"
+#include "core/settings/defaults_file.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/sheet_switch.h"
+#include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
 #include "qtrender/qt_draw_surface.h"
-#include "settings/defaults_file.h"
-#include "settings/folder_picker.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
-#include "survey/program_settings.h"
-#include "survey/sheet_switch.h"
-#include "survey/sys_table.h"
 
 namespace kestrova::app {
 

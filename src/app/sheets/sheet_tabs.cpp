@@ -1,8 +1,8 @@
-#include "sheets/sheet_tabs.h"
+#include "app/sheets/sheet_tabs.h"
 
 #include <QToolButton>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

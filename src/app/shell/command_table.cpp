@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "app/shell/command_table.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "shell/fit_label.h"
+#include "app/shell/fit_label.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "app/shell/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,16 +17,16 @@
 #include <cmath>
 #include <iterator>
 
-#include "common/twips.h"
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "mapview/map_panel.h"
-#include "settings/placement_file.h"
-#include "sheets/sheet_tabs.h"
-#include "shell/fit_label.h"
-#include "survey/numbers.h"
-#include "survey/sheet_switch.h"
-#include "survey/traverse.h"
+#include "app/common/twips.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
+#include "app/shell/fit_label.h"
+#include "core/settings/placement_file.h"
+#include "core/survey/numbers.h"
+#include "core/survey/sheet_switch.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova::app {
 
@@ -445,7 +445,7 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         handleCommandLine();
         if (ws_.handoffPending) {
-            seizu();
+            recomputeAndDraw();
             ws_.handoffPending = false;
         }
     }

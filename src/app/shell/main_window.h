@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "common/app_context.h"
-#include "edit/edit_history.h"
-#include "edit/grid_entry.h"
-#include "edit/grid_selection.h"
-#include "edit/increase_decrease.h"
-#include "files/atomic_file.h"
-#include "files/read_result.h"
-#include "render/map_layout.h"
-#include "shell/command_table.h"
-#include "workspace/recovery.h"
+#include "app/common/app_context.h"
+#include "app/shell/command_table.h"
+#include "core/edit/edit_history.h"
+#include "core/edit/grid_entry.h"
+#include "core/edit/grid_selection.h"
+#include "core/edit/increase_decrease.h"
+#include "core/files/atomic_file.h"
+#include "core/files/read_result.h"
+#include "core/render/map_layout.h"
+#include "core/workspace/recovery.h"
 
 class QAction;
 class QFrame;
@@ -47,10 +47,10 @@ public:
     explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The full recompute with refresh and redraw (rekeisan).
-    void rekeisan();
-    // The draw command (seizu): recompute, redraw, centre, mark, focus.
-    void seizu();
+    // The full recompute with refresh and redraw (the recompute after an edit).
+    void recomputeAndRefresh();
+    // The draw command (作図): recompute, redraw, centre, mark, focus.
+    void recomputeAndDraw();
     // Reads a survey file named on the command line into the active sheet.
     void readCommandLineFile(const QString& path);
     // The screen holds the window's design size (14505 x 10515 twips).

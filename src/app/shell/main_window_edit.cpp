@@ -4,15 +4,15 @@
 #include <QKeyEvent>
 #include <QTableWidgetItem>
 
-#include "common/toolbar_icons.h"
-#include "edit/back_sight.h"
-#include "edit/increase_decrease_dialog.h"
-#include "edit/radial.h"
-#include "edit/row_commands.h"
-#include "edit/traverse_conversion.h"
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "shell/main_window.h"
+#include "app/common/toolbar_icons.h"
+#include "app/edit/increase_decrease_dialog.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/shell/main_window.h"
+#include "core/edit/back_sight.h"
+#include "core/edit/radial.h"
+#include "core/edit/row_commands.h"
+#include "core/edit/traverse_conversion.h"
 
 namespace kestrova::app {
 
@@ -102,11 +102,11 @@ void MainWindow::applyEditOutcome(const EditOutcome& outcome) {
 void MainWindow::finishEditCommand(Redraw redraw) {
     switch (redraw) {
         case Redraw::Draw:
-            seizu();
+            recomputeAndDraw();
             break;
         case Redraw::DrawQuietly: {
             FlagSpan quiet(ws_.commandInProgress);
-            seizu();
+            recomputeAndDraw();
             break;
         }
         case Redraw::OnFocus:

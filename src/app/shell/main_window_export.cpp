@@ -2,13 +2,13 @@
 #include <QAction>
 #include <QFileInfo>
 
-#include "entry/entry_box.h"
-#include "export/workbook_plan.h"
-#include "export/workbook_progress_window.h"
-#include "export/workbook_writer.h"
-#include "shell/main_window.h"
-#include "survey/program_settings.h"
-#include "survey/statistics.h"
+#include "app/entry/entry_box.h"
+#include "app/export/workbook_progress_window.h"
+#include "app/shell/main_window.h"
+#include "core/export/workbook_plan.h"
+#include "core/export/workbook_writer.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/statistics.h"
 
 namespace kestrova::app {
 

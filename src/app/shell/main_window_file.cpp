@@ -5,16 +5,16 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "files/survey_files.h"
-#include "mapview/map_panel.h"
-#include "sheets/sheet_tabs.h"
-#include "shell/main_window.h"
-#include "survey/numbers.h"
-#include "survey/program_settings.h"
-#include "survey/sheet_switch.h"
-#include "workspace/workspace_commands.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
+#include "app/shell/main_window.h"
+#include "core/files/survey_files.h"
+#include "core/survey/numbers.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/sheet_switch.h"
+#include "core/workspace/workspace_commands.h"
 
 namespace kestrova::app {
 
@@ -99,7 +99,7 @@ void MainWindow::resetAfterReadError(const std::optional<FileError>& error) {
     lastDialogName_.clear();
     updateCaption();
     showSheetFromStart();
-    rekeisan();
+    recomputeAndRefresh();
     showReadError(error);
     entryBox_->setFocus();
 }
@@ -291,7 +291,7 @@ void MainWindow::readCommandLineFile(const QString& path) {
     entryBox_->setText(QString::fromStdString(formatFixed(ws_.working.rows[1].azimuth, 1)));
     entryBox_->selectAll();
     entryBox_->setFocus();
-    rekeisan();
+    recomputeAndRefresh();
     markSheetsSaved(false);
 }
 

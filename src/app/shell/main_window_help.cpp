@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-#include "common/manual.h"
-#include "entry/entry_box.h"
-#include "shell/desktop_files.h"
-#include "shell/main_window.h"
+#include "app/common/manual.h"
+#include "app/entry/entry_box.h"
+#include "app/shell/main_window.h"
+#include "core/desktop/desktop_files.h"
 
 namespace kestrova::app {
 

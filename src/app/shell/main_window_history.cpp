@@ -2,9 +2,9 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "shell/main_window.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/shell/main_window.h"
 
 namespace kestrova::app {
 

@@ -6,16 +6,16 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "mapview/map_panel.h"
-#include "render/map_view.h"
-#include "sheets/sheet_tabs.h"
-#include "shell/main_window.h"
-#include "survey/numbers.h"
-#include "survey/program_settings.h"
-#include "survey/traverse.h"
-#include "survey/zoom.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
+#include "app/shell/main_window.h"
+#include "core/render/map_view.h"
+#include "core/survey/numbers.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/traverse.h"
+#include "core/survey/zoom.h"
 
 namespace kestrova::app {
 
@@ -28,7 +28,7 @@ void MainWindow::connectSignals() {
     for (MapView view : {MapView::Measured, MapView::Adjusted, MapView::Closure})
         connect(viewOption(view), &QRadioButton::clicked, this,
                 [this, view] { onViewOption(view); });
-    connect(drawButton_, &QToolButton::clicked, this, &MainWindow::seizu);
+    connect(drawButton_, &QToolButton::clicked, this, &MainWindow::recomputeAndDraw);
     connect(mapPanel_, &MapPanel::pictureClicked, this,
             [this](Qt::MouseButton b) { onMapClick(b, true); });
     connect(mapPanel_, &MapPanel::frameClicked, this,
@@ -133,7 +133,7 @@ bool MainWindow::computeAndDraw() {
     return true;
 }
 
-void MainWindow::rekeisan() {
+void MainWindow::recomputeAndRefresh() {
     ws_.dirty = false;
     if (!computeAndDraw()) return;
     markAndCentre(false);
@@ -141,7 +141,7 @@ void MainWindow::rekeisan() {
     warnPrecisionIfDue();
 }
 
-void MainWindow::seizu() {
+void MainWindow::recomputeAndDraw() {
     zoomSlider_->setEnabled(!isWorkingEmpty() && selectedView() != MapView::Closure);
     mapPanel_->setBarValues(0, 0);
     if (!computeAndDraw()) {
@@ -191,7 +191,7 @@ void MainWindow::onEnter() {
     entryBox_->setText(grid_->cellText(next.line, next.col));
     if (readProgramSettings(ws_.working.sys).liveUpdate.isOne()) {
         FlagSpan entry(ws_.entryInProgress);
-        seizu();
+        recomputeAndDraw();
     }
     entryBox_->selectAll();
     grid_->keepCurrentVisible();
@@ -200,7 +200,7 @@ void MainWindow::onEnter() {
 void MainWindow::onEntryFocused() {
     if (redrawOnFocus_) {
         redrawOnFocus_ = false;
-        seizu();
+        recomputeAndDraw();
     }
     entryBox_->selectAll();
 }
@@ -221,14 +221,14 @@ void MainWindow::onViewOption(MapView chosen) {
         zoomSlider_->setValue(500);
         zoomSlider_->setEnabled(false);
         view.viewMode = viewModeOf(MapView::Closure);
-        rekeisan();
+        recomputeAndRefresh();
         zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(kClosureZoom)));
         entryBox_->setFocus();
         return;
     }
     zoomSlider_->setEnabled(!isWorkingEmpty());
     view.viewMode = viewModeOf(chosen);
-    rekeisan();
+    recomputeAndRefresh();
     zoomLabel_->setText(QString::fromStdString(kestrova::zoomLabel(view.zoom)));
     zoomSlider_->setValue(sliderValueFor(view.zoom, false));
     mapPanel_->setBarValues(view.scrollX, view.scrollY);
@@ -240,7 +240,7 @@ void MainWindow::onViewOption(MapView chosen) {
 // Zoom on the map: redraws at the new zoom, lowering it while the picture cannot be made.
 void MainWindow::zoomRedrawLoop(bool onPicture) {
     mapPanel_->clearPicture();
-    if (ws_.dirty) rekeisan();
+    if (ws_.dirty) recomputeAndRefresh();
     do {
         drawSelectedView();
         markAndCentre(false);
@@ -311,7 +311,7 @@ void MainWindow::onFitMap() {
         return;
     }
     FlagSpan span(ws_.commandInProgress);
-    if (ws_.dirty) rekeisan();
+    if (ws_.dirty) recomputeAndRefresh();
     const std::optional<double> zoom =
         fitZoom(selectedView(), ws_.result, ws_.working.rowCount,
                 mapCalibration(readMapStyle(ws_.working.sys)), mapPanel_->frameSize());

@@ -6,13 +6,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/toolbar_icons.h"
-#include "designer/designer_window.h"
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "print/print_window.h"
-#include "settings/format_dialog.h"
-#include "shell/main_window.h"
+#include "app/common/toolbar_icons.h"
+#include "app/designer/designer_window.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/print/print_window.h"
+#include "app/settings/format_dialog.h"
+#include "app/shell/main_window.h"
 
 namespace kestrova::app {
 

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QWindow>
 
-#include "entry/entry_box.h"
-#include "planimeter/planimeter_window.h"
-#include "shell/main_window.h"
+#include "app/entry/entry_box.h"
+#include "app/planimeter/planimeter_window.h"
+#include "app/shell/main_window.h"
 
 namespace kestrova::app {
 

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QTimer>
 
-#include "sheets/sheet_tabs.h"
-#include "shell/main_window.h"
+#include "app/sheets/sheet_tabs.h"
+#include "app/shell/main_window.h"
 
 namespace kestrova::app {
 
@@ -86,7 +86,7 @@ bool MainWindow::offerRecovery() {
     refreshUndoActions();
     removeRecovery(files, true);
     writeRecoveryNow();
-    rekeisan();
+    recomputeAndRefresh();
     return true;
 }
 

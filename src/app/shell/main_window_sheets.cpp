@@ -5,16 +5,16 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "mapview/map_panel.h"
-#include "sheets/sheet_tabs.h"
-#include "shell/main_window.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
-#include "survey/sheet_switch.h"
-#include "survey/zoom.h"
-#include "workspace/workspace_commands.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/sheets/sheet_tabs.h"
+#include "app/shell/main_window.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
+#include "core/survey/sheet_switch.h"
+#include "core/survey/zoom.h"
+#include "core/workspace/workspace_commands.h"
 
 namespace kestrova::app {
 
@@ -78,7 +78,7 @@ void MainWindow::switchSheet(int sheet, bool full) {
         entryBox_->setFocus();
         updateCaption();
     }
-    rekeisan();
+    recomputeAndRefresh();
     switchingSheet_ = false;
 
     grid_->setTopLine(loaded.gridTopRow);

@@ -1,13 +1,13 @@
 // The split command: routing, and the preview the split window shows on the map.
 #include <QRadioButton>
 
-#include "edit/split_survey.h"
-#include "entry/entry_box.h"
-#include "entry/survey_grid.h"
-#include "mapview/map_panel.h"
-#include "render/split_preview.h"
-#include "shell/main_window.h"
-#include "split/split_window.h"
+#include "app/entry/entry_box.h"
+#include "app/entry/survey_grid.h"
+#include "app/mapview/map_panel.h"
+#include "app/shell/main_window.h"
+#include "app/split/split_window.h"
+#include "core/edit/split_survey.h"
+#include "core/render/split_preview.h"
 
 namespace kestrova::app {
 

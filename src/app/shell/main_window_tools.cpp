@@ -1,11 +1,11 @@
 // The forest-data and survey-detail windows, opened from the menus.
 #include <QAction>
 
-#include "entry/entry_box.h"
-#include "forest/forest_data_window.h"
-#include "shell/main_window.h"
-#include "statistics/statistics_window.h"
-#include "survey/statistics.h"
+#include "app/entry/entry_box.h"
+#include "app/forest/forest_data_window.h"
+#include "app/shell/main_window.h"
+#include "app/statistics/statistics_window.h"
+#include "core/survey/statistics.h"
 
 namespace kestrova::app {
 

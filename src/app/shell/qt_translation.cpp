@@ -1,4 +1,4 @@
-#include "shell/qt_translation.h"
+#include "app/shell/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

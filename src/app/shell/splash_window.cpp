@@ -1,4 +1,4 @@
-#include "shell/splash_window.h"
+#include "app/shell/splash_window.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "common/toolbar_icons.h"
-#include "common/twips.h"
+#include "app/common/toolbar_icons.h"
+#include "app/common/twips.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "app/shell/startup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,12 +6,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "common/app_context.h"
-#include "settings/defaults_file.h"
-#include "settings/placement_file.h"
-#include "settings/program_folder.h"
-#include "shell/desktop_files.h"
-#include "shell/splash_window.h"
+#include "app/common/app_context.h"
+#include "app/shell/splash_window.h"
+#include "core/desktop/desktop_files.h"
+#include "core/settings/defaults_file.h"
+#include "core/settings/placement_file.h"
+#include "core/settings/program_folder.h"
 
 namespace kestrova::app {
 

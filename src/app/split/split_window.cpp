@@ -1,4 +1,4 @@
-#include "split/split_window.h"
+#include "app/split/split_window.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/message_service.h"
-#include "common/twips.h"
-#include "edit/split_survey.h"
-#include "survey/workspace.h"
+#include "app/common/message_service.h"
+#include "app/common/twips.h"
+#include "core/edit/split_survey.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "statistics/statistics_window.h"
+#include "app/statistics/statistics_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/twips.h"
+#include "app/common/twips.h"
+#include "core/render/profile_chart.h"
+#include "core/survey/traverse.h"
 #include "qtrender/qt_draw_surface.h"
-#include "render/profile_chart.h"
-#include "survey/traverse.h"
 
 namespace kestrova::app {
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "render/recording_surface.h"
-#include "survey/statistics.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/statistics.h"
 
 class QLabel;
 class QPushButton;

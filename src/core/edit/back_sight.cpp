@@ -1,8 +1,8 @@
-#include "edit/back_sight.h"
+#include "core/edit/back_sight.h"
 
 #include <vector>
 
-#include "edit/row_commands.h"
+#include "core/edit/row_commands.h"
 
 namespace kestrova {
 

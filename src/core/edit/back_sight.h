@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "edit/grid_selection.h"
-#include "survey/survey_sheet.h"
+#include "core/edit/grid_selection.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "survey/survey_sheet.h"
-#include "survey/workspace.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
-#include "edit/grid_entry.h"
+#include "core/edit/grid_entry.h"
 
 #include <cmath>
 #include <optional>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "survey/survey_sheet.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "edit/grid_entry.h"
-#include "survey/survey_sheet.h"
+#include "core/edit/grid_entry.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

@@ -1,8 +1,8 @@
-#include "edit/increase_decrease.h"
+#include "core/edit/increase_decrease.h"
 
 #include <cmath>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

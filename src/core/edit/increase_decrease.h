@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "edit/grid_selection.h"
-#include "survey/survey_sheet.h"
+#include "core/edit/grid_selection.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

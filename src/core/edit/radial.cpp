@@ -1,4 +1,4 @@
-#include "edit/radial.h"
+#include "core/edit/radial.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "edit/row_commands.h"
+#include "core/edit/row_commands.h"
 
 #include <algorithm>
 
-#include "survey/map_style.h"
+#include "core/survey/map_style.h"
 
 namespace kestrova {
 

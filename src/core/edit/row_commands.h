@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "edit/grid_selection.h"
-#include "survey/survey_sheet.h"
-#include "survey/workspace.h"
+#include "core/edit/grid_selection.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

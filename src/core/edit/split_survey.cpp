@@ -1,14 +1,14 @@
-#include "edit/split_survey.h"
+#include "core/edit/split_survey.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "edit/row_commands.h"
-#include "edit/traverse_conversion.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/edit/row_commands.h"
+#include "core/edit/traverse_conversion.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

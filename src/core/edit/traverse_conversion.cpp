@@ -1,13 +1,13 @@
-#include "edit/traverse_conversion.h"
+#include "core/edit/traverse_conversion.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "edit/row_commands.h"
-#include "survey/direction.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/edit/row_commands.h"
+#include "core/survey/direction.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit/grid_selection.h"
-#include "survey/survey_sheet.h"
+#include "core/edit/grid_selection.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

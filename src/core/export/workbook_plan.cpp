@@ -1,11 +1,11 @@
-#include "export/workbook_plan.h"
+#include "core/export/workbook_plan.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "survey/forest_data.h"
-#include "survey/forest_slots.h"
-#include "survey/numbers.h"
+#include "core/survey/forest_data.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "edit/grid_selection.h"
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
+#include "core/edit/grid_selection.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
 
 namespace kestrova {
 

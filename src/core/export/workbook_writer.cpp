@@ -1,4 +1,4 @@
-#include "export/workbook_writer.h"
+#include "core/export/workbook_writer.h"
 
 #include <xlsxwriter.h>
 

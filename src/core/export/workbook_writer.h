@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "export/workbook_plan.h"
-#include "files/atomic_file.h"
+#include "core/export/workbook_plan.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "files/cp932.h"
+#include "core/files/cp932.h"
 
 namespace kestrova {
 

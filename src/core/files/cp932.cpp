@@ -1,4 +1,4 @@
-#include "files/cp932.h"
+#include "core/files/cp932.h"
 
 #include <iconv.h>
 

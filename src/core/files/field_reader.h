@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/read_result.h"
+#include "core/files/read_result.h"
 
 namespace kestrova {
 

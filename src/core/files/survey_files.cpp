@@ -1,4 +1,4 @@
-#include "files/survey_files.h"
+#include "core/files/survey_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <optional>
 #include <span>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
-#include "files/field_reader.h"
-#include "files/value_writer.h"
-#include "survey/numbers.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/files/field_reader.h"
+#include "core/files/value_writer.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <variant>
 
-#include "files/atomic_file.h"
-#include "files/read_result.h"
-#include "survey/survey_sheet.h"
-#include "survey/workspace.h"
+#include "core/files/atomic_file.h"
+#include "core/files/read_result.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
-#include "files/value_writer.h"
+#include "core/files/value_writer.h"
 
 #include <vector>
 
-#include "files/field_reader.h"
-#include "survey/numbers.h"
+#include "core/files/field_reader.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

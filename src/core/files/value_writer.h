@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "survey/sys_value.h"
+#include "core/survey/sys_value.h"
 
 namespace kestrova {
 

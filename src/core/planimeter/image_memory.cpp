@@ -1,11 +1,11 @@
-#include "planimeter/image_memory.h"
+#include "core/planimeter/image_memory.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

@@ -1,11 +1,11 @@
-#include "planimeter/planimeter_session.h"
+#include "core/planimeter/planimeter_session.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "survey/direction.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/survey/direction.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

@@ -1,11 +1,11 @@
-#include "print/field_book.h"
+#include "core/print/field_book.h"
 
 #include <algorithm>
 
-#include "print/print_document.h"
-#include "survey/forest_slots.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/print/print_document.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

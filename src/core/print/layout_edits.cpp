@@ -1,8 +1,8 @@
-#include "print/layout_edits.h"
+#include "core/print/layout_edits.h"
 
 #include <algorithm>
 
-#include "print/print_layout.h"
+#include "core/print/print_layout.h"
 
 namespace kestrova {
 

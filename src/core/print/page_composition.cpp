@@ -1,19 +1,19 @@
-#include "print/page_composition.h"
+#include "core/print/page_composition.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "print/print_layout.h"
-#include "render/map_layout.h"
-#include "render/point_marks.h"
-#include "render/sheet_style.h"
-#include "survey/forest_data.h"
-#include "survey/forest_slots.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
-#include "template/draw_template.h"
+#include "core/print/print_layout.h"
+#include "core/render/map_layout.h"
+#include "core/render/point_marks.h"
+#include "core/render/sheet_style.h"
+#include "core/survey/forest_data.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
+#include "core/template/draw_template.h"
 
 namespace kestrova {
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "print/print_layout.h"
-#include "render/draw_surface.h"
-#include "render/map_layout.h"
-#include "survey/map_style.h"
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
-#include "survey/workspace.h"
-#include "template/template.h"
+#include "core/print/print_layout.h"
+#include "core/render/draw_surface.h"
+#include "core/render/map_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
+#include "core/survey/workspace.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
-#include "print/point_join.h"
+#include "core/print/point_join.h"
 
-#include "print/page_composition.h"
-#include "print/print_layout.h"
-#include "survey/map_style.h"
-#include "survey/traverse.h"
+#include "core/print/page_composition.h"
+#include "core/print/print_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

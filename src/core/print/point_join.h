@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "print/layout_edits.h"
+#include "core/print/layout_edits.h"
 
 namespace kestrova {
 

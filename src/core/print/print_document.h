@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
-#include "print/print_layout.h"
+#include "core/print/print_layout.h"
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "survey/sys_switch.h"
-#include "survey/sys_table.h"
+#include "core/survey/sys_switch.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
-#include "print/print_run.h"
+#include "core/print/print_run.h"
 
 #include <algorithm>
 
-#include "print/field_book.h"
-#include "print/print_document.h"
+#include "core/print/field_book.h"
+#include "core/print/print_document.h"
 
 namespace kestrova {
 

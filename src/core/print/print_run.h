@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "print/page_composition.h"
-#include "render/draw_surface.h"
-#include "survey/survey_sheet.h"
-#include "survey/workspace.h"
-#include "template/template.h"
+#include "core/print/page_composition.h"
+#include "core/render/draw_surface.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/workspace.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "render/map_layout.h"
+#include "core/render/map_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "survey/numbers.h"
-#include "survey/zoom.h"
+#include "core/survey/numbers.h"
+#include "core/survey/zoom.h"
 
 namespace kestrova {
 

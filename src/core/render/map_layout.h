@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "survey/map_style.h"
-#include "survey/traverse_result.h"
+#include "core/survey/map_style.h"
+#include "core/survey/traverse_result.h"
 
 namespace kestrova {
 

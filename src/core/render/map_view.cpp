@@ -1,10 +1,10 @@
-#include "render/map_view.h"
+#include "core/render/map_view.h"
 
 #include <vector>
 
-#include "render/sheet_style.h"
-#include "survey/map_style.h"
-#include "survey/zoom.h"
+#include "core/render/sheet_style.h"
+#include "core/survey/map_style.h"
+#include "core/survey/zoom.h"
 
 namespace kestrova {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "render/draw_surface.h"
-#include "render/map_layout.h"
-#include "render/point_marks.h"
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
+#include "core/render/draw_surface.h"
+#include "core/render/map_layout.h"
+#include "core/render/point_marks.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
 
 namespace kestrova {
 

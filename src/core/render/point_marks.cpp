@@ -1,8 +1,8 @@
-#include "render/point_marks.h"
+#include "core/render/point_marks.h"
 
 #include <cmath>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "render/profile_chart.h"
+#include "core/render/profile_chart.h"
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/draw_surface.h"
-#include "survey/statistics.h"
+#include "core/render/draw_surface.h"
+#include "core/survey/statistics.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "render/recording_surface.h"
+#include "core/render/recording_surface.h"
 
 #include <algorithm>
 #include <cmath>

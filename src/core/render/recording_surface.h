@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 namespace kestrova {
 

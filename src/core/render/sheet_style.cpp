@@ -1,4 +1,4 @@
-#include "render/sheet_style.h"
+#include "core/render/sheet_style.h"
 
 namespace kestrova {
 

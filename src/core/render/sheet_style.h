@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "render/draw_surface.h"
-#include "survey/sys_table.h"
+#include "core/render/draw_surface.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 

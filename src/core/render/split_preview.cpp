@@ -1,8 +1,8 @@
-#include "render/split_preview.h"
+#include "core/render/split_preview.h"
 
-#include "render/point_marks.h"
-#include "render/sheet_style.h"
-#include "survey/map_style.h"
+#include "core/render/point_marks.h"
+#include "core/render/sheet_style.h"
+#include "core/survey/map_style.h"
 
 namespace kestrova {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "render/draw_surface.h"
-#include "render/map_layout.h"
-#include "survey/survey_sheet.h"
+#include "core/render/draw_surface.h"
+#include "core/render/map_layout.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

@@ -1,13 +1,13 @@
-#include "settings/defaults_file.h"
+#include "core/settings/defaults_file.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "files/cp932.h"
-#include "settings/program_folder.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
+#include "core/files/cp932.h"
+#include "core/settings/program_folder.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

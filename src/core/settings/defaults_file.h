@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/atomic_file.h"
-#include "survey/sys_table.h"
-#include "survey/workspace.h"
+#include "core/files/atomic_file.h"
+#include "core/survey/sys_table.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

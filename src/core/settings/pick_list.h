@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/pick_list_file.h"
+#include "core/settings/pick_list_file.h"
 
 namespace kestrova {
 

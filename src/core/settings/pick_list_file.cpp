@@ -1,9 +1,9 @@
-#include "settings/pick_list_file.h"
+#include "core/settings/pick_list_file.h"
 
 #include <optional>
 
-#include "files/cp932.h"
-#include "settings/program_folder.h"
+#include "core/files/cp932.h"
+#include "core/settings/program_folder.h"
 
 namespace kestrova {
 

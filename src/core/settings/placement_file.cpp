@@ -1,11 +1,11 @@
-#include "settings/placement_file.h"
+#include "core/settings/placement_file.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "files/cp932.h"
-#include "settings/program_folder.h"
+#include "core/files/cp932.h"
+#include "core/settings/program_folder.h"
 
 namespace kestrova {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "settings/program_folder.h"
+#include "core/settings/program_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 namespace kestrova {
 

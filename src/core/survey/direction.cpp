@@ -1,4 +1,4 @@
-#include "survey/direction.h"
+#include "core/survey/direction.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "survey/forest_data.h"
+#include "core/survey/forest_data.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 
-#include "survey/forest_slots.h"
+#include "core/survey/forest_slots.h"
 
 namespace kestrova {
 

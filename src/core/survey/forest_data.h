@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "survey/workspace.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

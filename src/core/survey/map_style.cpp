@@ -1,6 +1,6 @@
-#include "survey/map_style.h"
+#include "core/survey/map_style.h"
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

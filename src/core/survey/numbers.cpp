@@ -1,4 +1,4 @@
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "survey/program_settings.h"
+#include "core/survey/program_settings.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "survey/sheet_switch.h"
+#include "core/survey/sheet_switch.h"
 
 #include <algorithm>
 

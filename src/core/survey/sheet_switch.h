@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "survey/workspace.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

@@ -1,12 +1,12 @@
-#include "survey/statistics.h"
+#include "core/survey/statistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "survey/direction.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/survey/direction.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
-#include "survey/workspace.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

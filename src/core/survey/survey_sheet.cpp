@@ -1,4 +1,4 @@
-#include "survey/survey_sheet.h"
+#include "core/survey/survey_sheet.h"
 
 #include <algorithm>
 

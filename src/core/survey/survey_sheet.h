@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "survey/sys_table.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "survey/sys_table.h"
-#include "survey/sys_value.h"
+#include "core/survey/sys_table.h"
+#include "core/survey/sys_value.h"
 
 namespace kestrova {
 

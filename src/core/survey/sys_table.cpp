@@ -1,4 +1,4 @@
-#include "survey/sys_table.h"
+#include "core/survey/sys_table.h"
 
 #include <algorithm>
 #include <filesystem>

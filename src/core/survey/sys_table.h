@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "survey/sys_value.h"
+#include "core/survey/sys_value.h"
 
 namespace kestrova {
 

@@ -1,8 +1,8 @@
-#include "survey/sys_value.h"
+#include "core/survey/sys_value.h"
 
 #include <cmath>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -1,11 +1,11 @@
-#include "survey/traverse.h"
+#include "core/survey/traverse.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "survey/map_style.h"
-#include "survey/numbers.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

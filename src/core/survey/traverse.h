@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
 
 namespace kestrova {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "survey/survey_sheet.h"
+#include "core/survey/survey_sheet.h"
 
 namespace kestrova {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "survey/survey_sheet.h"
-#include "survey/traverse_result.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse_result.h"
 
 namespace kestrova {
 

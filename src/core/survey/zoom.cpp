@@ -1,10 +1,10 @@
-#include "survey/zoom.h"
+#include "core/survey/zoom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "survey/numbers.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "template/draw_template.h"
+#include "core/template/draw_template.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "survey/forest_slots.h"
-#include "survey/numbers.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

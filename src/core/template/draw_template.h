@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "render/draw_surface.h"
-#include "survey/sys_table.h"
-#include "template/template.h"
+#include "core/render/draw_surface.h"
+#include "core/survey/sys_table.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

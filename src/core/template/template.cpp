@@ -1,4 +1,4 @@
-#include "template/template.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

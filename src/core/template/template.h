@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/draw_surface.h"
+#include "core/render/draw_surface.h"
 
 namespace kestrova {
 

@@ -1,13 +1,13 @@
-#include "template/template_designer.h"
+#include "core/template/template_designer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "print/page_composition.h"
-#include "print/print_layout.h"
-#include "survey/map_style.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/print/page_composition.h"
+#include "core/print/print_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "print/layout_edits.h"
-#include "render/map_layout.h"
-#include "survey/sys_table.h"
-#include "template/template.h"
+#include "core/print/layout_edits.h"
+#include "core/render/map_layout.h"
+#include "core/survey/sys_table.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

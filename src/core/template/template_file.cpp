@@ -1,10 +1,10 @@
-#include "template/template_file.h"
+#include "core/template/template_file.h"
 
 #include <string_view>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
-#include "survey/numbers.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/atomic_file.h"
-#include "files/read_result.h"
-#include "template/template.h"
+#include "core/files/atomic_file.h"
+#include "core/files/read_result.h"
+#include "core/template/template.h"
 
 namespace kestrova {
 

@@ -1,12 +1,12 @@
-#include "template/template_folder.h"
+#include "core/template/template_folder.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "print/print_layout.h"
-#include "settings/program_folder.h"
-#include "template/template_file.h"
+#include "core/print/print_layout.h"
+#include "core/settings/program_folder.h"
+#include "core/template/template_file.h"
 
 namespace kestrova {
 

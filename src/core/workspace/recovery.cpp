@@ -1,4 +1,4 @@
-#include "workspace/recovery.h"
+#include "core/workspace/recovery.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "files/survey_files.h"
-#include "workspace/workspace_commands.h"
+#include "core/files/survey_files.h"
+#include "core/workspace/workspace_commands.h"
 
 namespace kestrova {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/read_result.h"
-#include "survey/workspace.h"
+#include "core/files/atomic_file.h"
+#include "core/files/read_result.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
-#include "workspace/workspace_commands.h"
+#include "core/workspace/workspace_commands.h"
 
 #include <type_traits>
 #include <variant>
 
-#include "survey/sheet_switch.h"
+#include "core/survey/sheet_switch.h"
 
 namespace kestrova {
 

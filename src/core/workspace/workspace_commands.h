@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "edit/grid_selection.h"
-#include "files/read_result.h"
-#include "files/survey_files.h"
-#include "settings/defaults_file.h"
-#include "survey/workspace.h"
+#include "core/edit/grid_selection.h"
+#include "core/files/read_result.h"
+#include "core/files/survey_files.h"
+#include "core/settings/defaults_file.h"
+#include "core/survey/workspace.h"
 
 namespace kestrova {
 

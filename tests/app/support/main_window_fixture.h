@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "entry/survey_grid.h"
+#include "app/entry/survey_grid.h"
+#include "app/shell/fit_label.h"
+#include "app/shell/main_window.h"
+#include "core/survey/sys_table.h"
 #include "scripted_services.h"
-#include "shell/fit_label.h"
-#include "shell/main_window.h"
-#include "survey/sys_table.h"
 
 namespace kestrova::app::testing {
 

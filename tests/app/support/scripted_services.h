@@ -4,8 +4,8 @@
 #include <deque>
 #include <vector>
 
-#include "common/file_dialog_service.h"
-#include "common/message_service.h"
+#include "app/common/file_dialog_service.h"
+#include "app/common/message_service.h"
 
 namespace kestrova::app::testing {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <utility>
 
-#include "common/app_context.h"
-#include "common/printer_choice.h"
-#include "files/survey_files.h"
+#include "app/common/app_context.h"
+#include "app/common/printer_choice.h"
+#include "core/files/survey_files.h"
+#include "core/survey/sys_table.h"
 #include "scripted_services.h"
-#include "survey/sys_table.h"
 
 namespace kestrova::app::testing {
 

@@ -1,6 +1,6 @@
 // Undo and redo over random editing, and the history's memory bound.
 
-#include "edit/edit_history.h"
+#include "core/edit/edit_history.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "edit/back_sight.h"
-#include "edit/grid_entry.h"
-#include "edit/radial.h"
-#include "edit/row_commands.h"
-#include "edit/traverse_conversion.h"
+#include "core/edit/back_sight.h"
+#include "core/edit/grid_entry.h"
+#include "core/edit/radial.h"
+#include "core/edit/row_commands.h"
+#include "core/edit/traverse_conversion.h"
 
 namespace kestrova {
 namespace {

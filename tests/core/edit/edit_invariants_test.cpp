@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "edit/back_sight.h"
-#include "edit/grid_entry.h"
-#include "edit/increase_decrease.h"
-#include "edit/radial.h"
-#include "edit/row_commands.h"
-#include "edit/traverse_conversion.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/edit/back_sight.h"
+#include "core/edit/grid_entry.h"
+#include "core/edit/increase_decrease.h"
+#include "core/edit/radial.h"
+#include "core/edit/row_commands.h"
+#include "core/edit/traverse_conversion.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "edit/grid_entry.h"
+#include "core/edit/grid_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "edit/increase_decrease.h"
+#include "core/edit/increase_decrease.h"
 
 #include <gtest/gtest.h>
 

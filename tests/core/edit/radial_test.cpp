@@ -1,12 +1,12 @@
-#include "edit/radial.h"
+#include "core/edit/radial.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "edit/row_commands.h"
+#include "core/edit/row_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "edit/back_sight.h"
+#include "core/edit/back_sight.h"
+#include "core/survey/numbers.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "edit/split_survey.h"
+#include "core/edit/split_survey.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/split_preview.h"
+#include "core/render/split_preview.h"
+#include "core/survey/numbers.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
 
 namespace kestrova {
 namespace {

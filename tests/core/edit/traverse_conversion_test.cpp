@@ -1,4 +1,4 @@
-#include "edit/traverse_conversion.h"
+#include "core/edit/traverse_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "edit/radial.h"
+#include "core/edit/radial.h"
+#include "core/survey/numbers.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
 
 namespace kestrova {
 namespace {

@@ -1,14 +1,14 @@
 // The workbook as planned cells, merges and formats, without a spreadsheet.
-#include "export/workbook_plan.h"
+#include "core/export/workbook_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "core/survey/forest_slots.h"
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
-#include "survey/forest_slots.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -1,5 +1,5 @@
 // The workbook file itself: its sheet XML read back with unzip, and failed writes.
-#include "export/workbook_writer.h"
+#include "core/export/workbook_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "core/survey/forest_slots.h"
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
 #include "support/test_files.h"
-#include "survey/forest_slots.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -17,17 +17,17 @@
 #include <string>
 #include <thread>
 
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
-#include "settings/defaults_file.h"
-#include "settings/pick_list_file.h"
-#include "settings/placement_file.h"
-#include "settings/program_folder.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
+#include "core/settings/defaults_file.h"
+#include "core/settings/pick_list_file.h"
+#include "core/settings/placement_file.h"
+#include "core/settings/program_folder.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/sys_table.h"
+#include "core/survey/workspace.h"
+#include "core/template/template_file.h"
 #include "support/test_files.h"
-#include "survey/survey_sheet.h"
-#include "survey/sys_table.h"
-#include "survey/workspace.h"
-#include "template/template_file.h"
 
 namespace kestrova {
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "files/atomic_file.h"
-#include "files/survey_files.h"
-#include "template/template_file.h"
+#include "core/files/atomic_file.h"
+#include "core/files/survey_files.h"
+#include "core/template/template_file.h"
 
 namespace kestrova {
 namespace {

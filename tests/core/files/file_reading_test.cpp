@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/field_reader.h"
-#include "files/survey_files.h"
-#include "survey/sys_table.h"
+#include "core/files/atomic_file.h"
+#include "core/files/field_reader.h"
+#include "core/files/survey_files.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/survey_files.h"
+#include "core/files/survey_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
-#include "files/value_writer.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/files/value_writer.h"
+#include "core/survey/sys_table.h"
 #include "support/case_name.h"
 #include "support/test_files.h"
-#include "survey/sys_table.h"
 
 namespace kestrova {
 namespace {

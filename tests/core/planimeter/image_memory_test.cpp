@@ -1,6 +1,6 @@
 // How much memory a background picture may take, from the limits the process runs under.
 
-#include "planimeter/image_memory.h"
+#include "core/planimeter/image_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "planimeter/planimeter_session.h"
+#include "core/planimeter/planimeter_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/survey/numbers.h"
 #include "support/case_name.h"
-#include "survey/numbers.h"
 
 using namespace kestrova;
 

@@ -1,4 +1,4 @@
-#include "print/field_book.h"
+#include "core/print/field_book.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "print/print_run.h"
-#include "render/recording_surface.h"
+#include "core/print/print_run.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
+#include "core/template/template.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
-#include "template/template.h"
 
 namespace kestrova {
 namespace {

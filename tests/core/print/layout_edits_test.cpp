@@ -1,9 +1,9 @@
 // The print window's edits of the sheets' page layout.
-#include "print/layout_edits.h"
+#include "core/print/layout_edits.h"
 
 #include <gtest/gtest.h>
 
-#include "survey/sys_table.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 namespace {

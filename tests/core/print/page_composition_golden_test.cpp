@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "files/survey_files.h"
-#include "print/page_composition.h"
-#include "print/print_layout.h"
-#include "render/recording_surface.h"
+#include "core/files/survey_files.h"
+#include "core/print/page_composition.h"
+#include "core/print/print_layout.h"
+#include "core/render/recording_surface.h"
+#include "core/template/template_file.h"
 #include "support/golden.h"
 #include "support/test_files.h"
-#include "template/template_file.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "print/page_composition.h"
+#include "core/print/page_composition.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "print/print_layout.h"
-#include "render/recording_surface.h"
+#include "core/print/print_layout.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/traverse.h"
+#include "core/template/template.h"
 #include "support/case_name.h"
 #include "support/draw_scene.h"
 #include "support/sheet_builder.h"
-#include "survey/traverse.h"
-#include "template/template.h"
 
 namespace kestrova {
 namespace {

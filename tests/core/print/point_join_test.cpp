@@ -1,13 +1,13 @@
 // The point join: one sheet's map moved so that its point lies on another sheet's.
-#include "print/point_join.h"
+#include "core/print/point_join.h"
 
 #include <gtest/gtest.h>
 
-#include "print/page_composition.h"
-#include "print/print_layout.h"
+#include "core/print/page_composition.h"
+#include "core/print/print_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
-#include "survey/map_style.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

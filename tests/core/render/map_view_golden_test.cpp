@@ -5,13 +5,13 @@
 #include <ostream>
 #include <string>
 
-#include "files/survey_files.h"
-#include "render/map_view.h"
-#include "render/recording_surface.h"
+#include "core/files/survey_files.h"
+#include "core/render/map_view.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/traverse.h"
 #include "support/case_name.h"
 #include "support/golden.h"
 #include "support/test_files.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

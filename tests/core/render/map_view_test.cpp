@@ -1,4 +1,4 @@
-#include "render/map_view.h"
+#include "core/render/map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "render/map_layout.h"
-#include "render/recording_surface.h"
+#include "core/render/map_layout.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
+#include "core/survey/zoom.h"
 #include "support/draw_scene.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
-#include "survey/traverse.h"
-#include "survey/zoom.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/point_marks.h"
+#include "core/render/point_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render/recording_surface.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/numbers.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
 
 namespace kestrova {
 namespace {

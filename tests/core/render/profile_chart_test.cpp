@@ -1,4 +1,4 @@
-#include "render/profile_chart.h"
+#include "core/render/profile_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render/recording_surface.h"
-#include "survey/survey_sheet.h"
-#include "survey/traverse.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/survey_sheet.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 namespace {

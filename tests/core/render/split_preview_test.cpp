@@ -1,15 +1,15 @@
-#include "render/split_preview.h"
+#include "core/render/split_preview.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 
-#include "render/map_layout.h"
-#include "render/recording_surface.h"
+#include "core/render/map_layout.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/traverse.h"
 #include "support/draw_scene.h"
 #include "support/sheet_builder.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

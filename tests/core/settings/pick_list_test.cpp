@@ -1,4 +1,4 @@
-#include "settings/pick_list.h"
+#include "core/settings/pick_list.h"
 
 #include <gtest/gtest.h>
 

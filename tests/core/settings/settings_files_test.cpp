@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
-#include "settings/defaults_file.h"
-#include "settings/pick_list_file.h"
-#include "settings/placement_file.h"
-#include "settings/program_folder.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/settings/defaults_file.h"
+#include "core/settings/pick_list_file.h"
+#include "core/settings/placement_file.h"
+#include "core/settings/program_folder.h"
 #include "support/test_files.h"
 
 namespace kestrova {

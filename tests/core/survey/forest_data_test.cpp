@@ -1,12 +1,12 @@
-#include "survey/forest_data.h"
+#include "core/survey/forest_data.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "survey/forest_slots.h"
-#include "survey/sys_table.h"
+#include "core/survey/forest_slots.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "survey/statistics.h"
+#include "core/survey/statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "survey/numbers.h"
-#include "survey/traverse.h"
+#include "core/survey/numbers.h"
+#include "core/survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "print/print_layout.h"
-#include "survey/map_style.h"
-#include "survey/program_settings.h"
-#include "survey/sys_switch.h"
-#include "survey/sys_table.h"
+#include "core/print/print_layout.h"
+#include "core/survey/map_style.h"
+#include "core/survey/program_settings.h"
+#include "core/survey/sys_switch.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 namespace {

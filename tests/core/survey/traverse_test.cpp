@@ -1,12 +1,12 @@
-#include "survey/traverse.h"
+#include "core/survey/traverse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "core/survey/numbers.h"
 #include "support/sheet_builder.h"
-#include "survey/numbers.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "survey/zoom.h"
+#include "core/survey/zoom.h"
 
 #include <gtest/gtest.h>
 

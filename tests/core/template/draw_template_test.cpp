@@ -1,4 +1,4 @@
-#include "template/draw_template.h"
+#include "core/template/draw_template.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "render/recording_surface.h"
-#include "survey/numbers.h"
-#include "survey/sys_table.h"
-#include "template/template.h"
-#include "template/template_file.h"
+#include "core/render/recording_surface.h"
+#include "core/survey/numbers.h"
+#include "core/survey/sys_table.h"
+#include "core/template/template.h"
+#include "core/template/template_file.h"
 
 namespace kestrova {
 namespace {

@@ -1,11 +1,11 @@
 // The template designer's item edits, item commands, point positions and zoom view.
-#include "template/template_designer.h"
+#include "core/template/template_designer.h"
 
 #include <gtest/gtest.h>
 
-#include "print/print_layout.h"
+#include "core/print/print_layout.h"
+#include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
-#include "survey/traverse.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "template/template_file.h"
+#include "core/template/template_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/cp932.h"
+#include "core/files/atomic_file.h"
+#include "core/files/cp932.h"
+#include "core/template/template.h"
 #include "support/test_files.h"
-#include "template/template.h"
 
 namespace kestrova {
 namespace {

@@ -1,12 +1,12 @@
 // Where templates are found and which one a sheet prints with.
-#include "template/template_folder.h"
+#include "core/template/template_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/template/template_file.h"
 #include "support/test_files.h"
-#include "template/template_file.h"
 
 namespace kestrova {
 namespace {

@@ -1,6 +1,6 @@
 // The recovery files a running program keeps, and what a later start finds of them.
 
-#include "workspace/recovery.h"
+#include "core/workspace/recovery.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "edit/grid_entry.h"
-#include "survey/sys_table.h"
+#include "core/edit/grid_entry.h"
+#include "core/survey/sys_table.h"
 
 namespace kestrova {
 namespace {

@@ -1,6 +1,6 @@
 // Open, New, the command-line read and the sheet switch over a workspace, without the
 // window: what each leaves in the working sheet, the stored sheets and their settings.
-#include "workspace/workspace_commands.h"
+#include "core/workspace/workspace_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "files/survey_files.h"
-#include "settings/defaults_file.h"
+#include "core/files/survey_files.h"
+#include "core/settings/defaults_file.h"
+#include "core/survey/sheet_switch.h"
 #include "support/sheet_builder.h"
 #include "support/test_files.h"
-#include "survey/sheet_switch.h"
 
 namespace kestrova {
 namespace {

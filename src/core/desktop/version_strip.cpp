@@ -1,4 +1,4 @@
-#include "shell/version_strip.h"
+#include "core/desktop/version_strip.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "shell/desktop_files.h"
+#include "core/desktop/desktop_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

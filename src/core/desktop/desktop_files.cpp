@@ -1,4 +1,4 @@
-#include "shell/desktop_files.h"
+#include "core/desktop/desktop_files.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "settings/program_folder.h"
+#include "core/settings/program_folder.h"
 
 namespace kestrova {
 
