@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "core/edit/edit_history.h"
+#include "core/edit/grid_entry.h"
 #include "core/edit/row_commands.h"
 #include "core/edit/traverse_conversion.h"
 #include "core/workspace/recovery.h"
+#include "core/workspace/recovery_writer.h"
 #include "print_fixture.h"
 
 namespace {
@@ -84,5 +86,52 @@ void BM_WriteRecoveryTenFullSheets(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteRecoveryTenFullSheets)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path benchFolder(const char* name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// What one committed value costs the window's thread for the recovery: the copy of ten
+// full sheets handed to the writer. The disk is the writer's thread's.
+void BM_RecoveryCostPerValueOnTheWindowThread(benchmark::State& state) {
+    Workspace ws;
+    ws.stored = bench::fullPageSheets();
+    ws.working = ws.stored[0];
+    const std::filesystem::path folder = benchFolder("kestrova-recovery-value-bench");
+    {
+        RecoveryWriter writer(recoveryFilesFor(folder.string(), "1"));
+        int n = 0;
+        for (auto _ : state) {
+            commitEntry(ws.working, {1 + n % 400, kColSlope}, std::to_string(10 + n % 50));
+            writer.write(Recovered{sheetsAsTheyStand(ws), ws.activeSheet});
+            ++n;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RecoveryCostPerValueOnTheWindowThread)->Unit(benchmark::kMicrosecond);
+
+// From a committed value to its recovery on the disk, when the writer is idle.
+void BM_RecoveryValueOnTheDisk(benchmark::State& state) {
+    Workspace ws;
+    ws.stored = bench::fullPageSheets();
+    ws.working = ws.stored[0];
+    const std::filesystem::path folder = benchFolder("kestrova-recovery-disk-bench");
+    {
+        RecoveryWriter writer(recoveryFilesFor(folder.string(), "1"), 0);
+        int n = 0;
+        for (auto _ : state) {
+            commitEntry(ws.working, {1 + n % 400, kColSlope}, std::to_string(10 + n % 50));
+            writer.write(Recovered{sheetsAsTheyStand(ws), ws.activeSheet});
+            writer.flush();
+            ++n;
+        }
+        if (writer.lastWriteFailed()) state.SkipWithError("the recovery was not written");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RecoveryValueOnTheDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,7 +50,8 @@ trap print_queue_stop EXIT
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON \
   -DKESTROVA_BENCH=OFF -DKESTROVA_WERROR=ON
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The writers' race runs 300 pairs per writer above; here a tenth keeps the time.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 KESTROVA_WRITER_PAIRS=30 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 # Each file reader under libFuzzer for a short while (a clang build in build-fuzz/).

@@ -83,10 +83,14 @@ std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws) {
 }
 
 WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws) {
-    if (WriteResult written = writeSheetSetFile(files.sheets, sheetsAsTheyStand(ws)); !written)
-        return written;
+    return writeRecovery(files, sheetsAsTheyStand(ws), ws.activeSheet);
+}
+
+WriteResult writeRecovery(const RecoveryFiles& files,
+                          const std::array<SurveySheet, kSheetCount>& sheets, int activeSheet) {
+    if (WriteResult written = writeSheetSetFile(files.sheets, sheets); !written) return written;
     const std::string state =
-        std::string(kStateHeader) + "\nactive " + std::to_string(ws.activeSheet) + "\n";
+        std::string(kStateHeader) + "\nactive " + std::to_string(activeSheet) + "\n";
     return writeFileAtomically(files.state, state);
 }
 
@@ -168,6 +172,20 @@ std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const s
     fs::rename(files.state, base + ".state", ec);
     fs::remove(files.lock, ec);
     return base + ".kws";
+}
+
+ReadResult<Recovered> readKeptRecovery(const std::string& sheetsPath) {
+    RecoveryFiles files{sheetsPath, fs::path(sheetsPath).replace_extension(".state").string(), {}};
+    std::error_code ec;
+    if (fs::exists(files.state, ec) || fs::is_symlink(files.state, ec)) return readRecovery(files);
+    ReadResult<Recovered> result;
+    ReadResult<std::array<SurveySheet, kSheetCount>> sheets = readSheetSetFile(sheetsPath);
+    if (!sheets) {
+        result.error = sheets.error;
+        return result;
+    }
+    result.value = Recovered{std::move(*sheets.value), 0};
+    return result;
 }
 
 void removeRecovery(const RecoveryFiles& files, bool withLock) {

@@ -29,6 +29,17 @@ std::string newRecoveryRunId(long processId);
 inline constexpr char kRecoveryQuestionText[] =
     "前回、保存されていない測量データがあります。復元しますか？";
 inline constexpr char kRecoveryCaption[] = "データの復元";
+// After No: where the data went, and how to get it back later (the path follows).
+inline constexpr char kRecoveryKeptText[] =
+    "復元しなかったデータは次のファイルに保管しました。\n"
+    "ファイル → 復元データを開く… でいつでも開けます。\n\n";
+// Said once at start when the program folder takes no recovery (the folder follows).
+inline constexpr char kRecoveryUnwritableText[] =
+    "プログラムのフォルダーに書き込めないため、作業中のデータを自動で保管できません。\n"
+    "こまめに保存してください。\n\n";
+// The file dialog of ファイル → 復元データを開く….
+inline constexpr char kOpenRecoveryCaption[] = "復元データを開く";
+inline constexpr char kKeptRecoveryPattern[] = "recovery-kept-*.kws";
 
 // This process's claim on its recovery files: a lock on the lock file, held until the
 // object goes. Nothing when the lock cannot be taken (the folder is not writable).
@@ -46,16 +57,20 @@ private:
     std::string path_;
 };
 
+// The ten sheets of a recovery and the one that was shown.
+struct Recovered {
+    std::array<SurveySheet, kSheetCount> sheets;
+    int activeSheet = 0;
+};
+
 // The ten sheets as they stand (the working sheet in place of its stored copy) and
 // which one is shown, written atomically. The state file goes last, so a state file
 // always stands beside a whole sheet-set file.
 std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws);
 WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws);
+WriteResult writeRecovery(const RecoveryFiles& files,
+                          const std::array<SurveySheet, kSheetCount>& sheets, int activeSheet);
 
-struct Recovered {
-    std::array<SurveySheet, kSheetCount> sheets;
-    int activeSheet = 0;
-};
 // Reads a recovery; a damaged or half-written one is an error, never part of a workspace.
 ReadResult<Recovered> readRecovery(const RecoveryFiles& files);
 
@@ -69,6 +84,9 @@ std::vector<RecoveryFiles> abandonedRecoveries(const std::string& programFolder)
 // Moves a recovery aside under a dated name ("recovery-kept-20261213-105512.kws"), so a
 // wrong answer destroys nothing; the path of the kept sheet-set file, or nothing.
 std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const std::string& stamp);
+// A kept recovery opened later: its sheet-set file and the state file beside it. Without
+// a state file (a copy moved by hand) the first sheet is the one shown.
+ReadResult<Recovered> readKeptRecovery(const std::string& sheetsPath);
 // Removes a recovery's files (a clean exit, or one restored).
 void removeRecovery(const RecoveryFiles& files, bool withLock);
 

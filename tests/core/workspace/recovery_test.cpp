@@ -200,5 +200,30 @@ TEST(Recovery, AStateFileThatIsNoFileOfOursIsRefusedWithoutReadingAndKeptAside) 
     }
 }
 
+// A recovery kept aside after No opens later with the sheet that was shown; a kept
+// sheet set whose state file went opens on the first sheet; a damaged state is refused.
+TEST(Recovery, AKeptRecoveryOpensLater) {
+    TempFolder dir;
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), "7");
+    ASSERT_TRUE(writeRecovery(files, typedWorkspace()));
+    const std::optional<std::string> kept = keepRecoveryAside(files, "20261213-120000");
+    ASSERT_TRUE(kept);
+    ReadResult<Recovered> read = readKeptRecovery(*kept);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value->activeSheet, 2);
+    EXPECT_EQ(read.value->sheets[2].fileName, "/home/u/a.kes");
+    EXPECT_EQ(measuredLegCount(read.value->sheets[4]), 1);
+
+    fs::remove(dir.folder() + "recovery-kept-20261213-120000.state");
+    read = readKeptRecovery(*kept);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value->activeSheet, 0);
+    EXPECT_EQ(read.value->sheets[2].fileName, "/home/u/a.kes");
+
+    std::ofstream(dir.folder() + "recovery-kept-20261213-120000.state") << "active 99\n";
+    EXPECT_FALSE(readKeptRecovery(*kept));
+    EXPECT_FALSE(readKeptRecovery(dir.folder() + "nothing-here.kws"));
+}
+
 }  // namespace
 }  // namespace kestrova
