@@ -9,6 +9,7 @@
 #include "app/entry/survey_grid.h"
 #include "app/print/print_window.h"
 #include "core/files/survey_files.h"
+#include "core/workspace/recovery.h"
 #include "support/main_window_fixture.h"
 
 using namespace kestrova;
@@ -30,6 +31,13 @@ QString ownRecovery(const Fixture& f) {
     const QStringList found =
         QDir(f.dir.path()).entryList({QStringLiteral("recovery-%1-*.kws").arg(::getpid())});
     return found.size() == 1 ? f.path(found.front()) : QString();
+}
+
+// The fixture's own recovery files.
+RecoveryFiles recoveryOf(const Fixture& f) {
+    QString sheets = ownRecovery(f);
+    sheets.chop(4);
+    return {sheets.toStdString() + ".kws", sheets.toStdString() + ".state", {}};
 }
 
 // The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown. Returns
@@ -164,11 +172,12 @@ private slots:
         QVERIFY(reached);
         QCOMPARE(f.ws().working.sys.number(16), 0.0);
         QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 印刷"));
-        QTRY_VERIFY(!ownRecovery(f).isEmpty());
-        const QString recovery = ownRecovery(f);
-        const auto read = readSheetSetFile(recovery.toStdString());
-        QVERIFY(read.value.has_value());
-        QCOMPARE((*read.value)[0].sys.number(16), 0.0);
+        // The recovery is written off the window's thread: wait for it to hold the step.
+        const auto recoveredSlot = [&] {
+            const auto read = readSheetSetFile(ownRecovery(f).toStdString());
+            return read.value ? (*read.value)[0].sys.number(16) : -1.0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(recoveredSlot(), 0.0, 30000);
 
         f.window->undoEdit();
         QCOMPARE(f.ws().working.sys.number(16), 1.0);
@@ -268,10 +277,67 @@ private slots:
                 const QStringList kept =
                     QDir(f.dir.path()).entryList({QStringLiteral("recovery-kept-*.kws")});
                 QCOMPARE(kept.size(), 1);
+                // Where the data went is said, and it opens again from the menu.
+                QCOMPARE(f.messages.shown().size(), std::size_t{2});
+                QVERIFY2(f.messages.shown()[1].text.endsWith(f.path(kept.front())),
+                         qPrintable(f.messages.shown()[1].text));
+                QVERIFY(f.messages.shown()[1].text.contains(QStringLiteral("復元データを開く")));
+                f.fileDialogs.answerNext(f.path(kept.front()));
+                f.window->action(Command::OpenRecovery)->trigger();
+                QCOMPARE(f.fileDialogs.requests().back().title, QStringLiteral("復元データを開く"));
+                QCOMPARE(QDir::cleanPath(f.fileDialogs.requests().back().folder), f.dir.path());
+                QCOMPARE(f.ws().activeSheet, 3);
+                QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QVERIFY(f.window->history().unsaved(0));
+                QVERIFY(f.window->history().unsaved(3));
             }
             QVERIFY(!f.window->offerRecovery());  // offered once
         }
         QDir(left).removeRecursively();
+    }
+
+    // Each committed value reaches the recovery while typing goes on (there is no pause
+    // to wait for), and a change of sheet is written too, so a restore shows the sheet
+    // that was shown.
+    void theRecoveryFollowsTypingAndTheShownSheet() {
+        Fixture f;
+        f.typeLegs({"10", "0", "20"});
+        const auto recovered = [&] { return readRecovery(recoveryOf(f)); };
+        bool heldWhileTyping = false;
+        for (int n = 0; n < 400 && !heldWhileTyping; ++n) {
+            // A keystroke every 20 ms: the grid commits, the map redraws.
+            f.type(QString::number(30 + n % 50));
+            QTest::qWait(20);
+            const auto read = recovered();
+            heldWhileTyping = read.value && read.value->sheets[0].rows[1].azimuth == 10.0 &&
+                              read.value->sheets[0].rows[1].slopeDistance == 20.0;
+        }
+        QVERIFY(heldWhileTyping);
+
+        f.window->onTabClicked(4);
+        QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 4, 30000);
+        f.window->onTabClicked(0);
+        QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 0, 30000);
+    }
+
+    // A program folder that takes no recovery is said once, at the first showing. (A path
+    // through a file stops every user, root too, where a read-only folder does not.)
+    void aFolderWithoutRecoveryIsSaidOnce() {
+        QString folder;
+        Fixture f(false, {}, [&](Fixture& g) {
+            QFile file(g.path(QStringLiteral("not-a-folder")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            folder = file.fileName() + "/";
+            g.context.programFolder = folder.toStdString();
+        });
+        QTRY_VERIFY(!f.messages.shown().empty());
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
+        QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("データの復元"));
+        QVERIFY2(f.messages.shown()[0].text.endsWith(QDir::toNativeSeparators(folder)),
+                 qPrintable(f.messages.shown()[0].text));
+        f.typeLegs({"10", "0", "20"});
+        QVERIFY(!f.window->offerRecovery());
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
     }
 
     // Inside a pid namespace the crashed run had this run's pid: its files are still

@@ -156,15 +156,19 @@ wait_gone "$designer" || fail "the designer stayed open"
 main=$(wait_window "^Kestrova - ") || fail "the main window is gone"
 keys "$main" alt+f x
 wait_exit
-# 8. Killed after typing, never saved: the next start offers the legs back (はい), and a
-#    recovery declined (いいえ) is kept aside under a dated name.
+# 8. Killed the moment the last leg is in the recovery, never saved: the next start
+#    offers the legs back (はい); a recovery declined (いいえ) is kept aside under a dated
+#    name, said so, and opened again from the menu.
 for answer_key in Return alt+n; do
   launch
   main=$(wait_window "^Kestrova - ") || fail "the main window did not appear (recovery)"
   sleep 0.5
   keys "$main" 0 Return 0 Return 5 0 Return 1 2 0 Return 0 Return 5 0 Return 2 4 0 Return 0 Return 5 0 Return
-  wait_until compgen -G "$work/home/recovery-*.kws" >/dev/null
-  ls "$work"/home/recovery-[0-9]*.kws >/dev/null 2>&1 || fail "no recovery written after typing"
+  # The last leg reaches the recovery without a pause in the typing; the kill comes
+  # the moment it is there.
+  last_leg=$(sed -n 4p "$expected")
+  holds_last_leg() { grep -qF -- "$last_leg" "$work"/home/recovery-[0-9]*.kws 2>/dev/null; }
+  wait_until holds_last_leg || fail "the recovery does not hold the last leg typed"
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null
   launch
@@ -178,8 +182,19 @@ for answer_key in Return alt+n; do
     keys "$main" alt+f x
     answer "終了"
   else
-    ls "$work"/home/recovery-kept-*.kws >/dev/null 2>&1 || fail "the declined recovery was not kept"
+    kept=$(ls "$work"/home/recovery-kept-*.kws 2>/dev/null | head -n 1)
+    [ -n "$kept" ] || fail "the declined recovery was not kept"
+    # Where it was kept is said; ﾌｧｲﾙ → 復元データを開く… brings it back later.
+    answer "データの復元"
+    keys "$main" alt+f r
+    name_in_dialog "復元データを開く" "$kept"
+    wait_window "^Kestrova - \[新規作成\]\*\$" >/dev/null || fail "the kept recovery did not open"
+    keys "$main" ctrl+s
+    name_in_dialog "名前を付けて保存" "$work/kept.kes"
+    wait_file "$work/kept.kes"
+    cmp -s "$work/kept.kes" "$expected" || fail "the kept recovery differs from the typed legs"
     keys "$main" alt+f x
+    answer "終了"
   fi
   wait_exit
 done

@@ -48,6 +48,7 @@ const std::vector<CommandInfo>& commandTable() {
         {C::Undo, "undo", "元に戻す", "IDM_UNDO", "元に戻す(&U)", "Ctrl+Z", "戻"},
         {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&Y)", "Ctrl+Shift+Z", "進"},
         {C::FitMap, "zentai", "全体表示", "IDM_ZENTAI", "全体表示(&A)", "", "体"},
+        {C::OpenRecovery, "", "", "IDM_RECOVERY", "復元データを開く(&R)…", "", ""},
     };
     return table;
 }
@@ -61,6 +62,7 @@ const std::vector<MenuInfo>& menuLayout() {
         {"ﾌｧｲﾙ(&F)",
          {{C::New},
           {C::Open},
+          {C::OpenRecovery},
           kGap,
           {C::Save},
           {C::SaveAll},

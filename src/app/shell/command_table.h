@@ -42,8 +42,9 @@ enum class Command {
     Undo,
     Redo,
     FitMap,
+    OpenRecovery,
 };
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::FitMap) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::OpenRecovery) + 1;
 inline constexpr std::size_t indexOf(Command command) { return static_cast<std::size_t>(command); }
 
 // One command of the main window: its toolbar key (empty when it has no button; the

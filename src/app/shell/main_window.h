@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/files/read_result.h"
 #include "core/render/map_layout.h"
 #include "core/workspace/recovery.h"
+#include "core/workspace/recovery_writer.h"
 
 class QAction;
 class QFrame;
@@ -108,10 +110,13 @@ public:
     const EditHistory& history() const { return history_; }
     void undoEdit();
     void redoEdit();
-    // The workspace written for recovery now (typing waits for a pause of 3 s).
+    // Hands the sheets as they stand to the recovery writer and waits until they are on
+    // the disk (every change hands them over by itself, without waiting).
     void writeRecoveryNow();
     // Offers the newest recovery a crashed program left; true when it was restored.
     bool offerRecovery();
+    // ファイル → 復元データを開く…: a recovery kept aside earlier, back into the sheets.
+    void openKeptRecovery();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -208,8 +213,9 @@ private:
     GridCursor gridCursor() const;
     // Recovery after a crash (main_window_recovery.cpp).
     void startRecovery();
-    void scheduleRecovery(bool now);
+    void scheduleRecovery();
     void endRecovery();
+    void applyRecovered(const Recovered& recovered);
     // Help menu (main_window_help.cpp).
     void connectHelpCommands();
     void openHelp();
@@ -220,7 +226,8 @@ private:
     EditHistory history_;
     RecoveryFiles recoveryFiles_;
     std::optional<RecoveryLock> recoveryLock_;
-    QTimer* recoveryTimer_ = nullptr;
+    std::unique_ptr<RecoveryWriter> recoveryWriter_;
+    bool recoveryUnwritableSaid_ = false;
     std::optional<EditSnapshot> planimeterBefore_;  // the sheet before a transfer
 
     QWidget* central_ = nullptr;

@@ -86,8 +86,7 @@ void MainWindow::recordEdit(const EditSnapshot& before, const QString& name) {
         history_.record(sheet, name.toStdString(), was, sheetData(sheet), kept, kept);
     }
     refreshUndoActions();
-    // Typing waits for a pause; a command is written at once.
-    scheduleRecovery(name != QStringLiteral("値の入力"));
+    scheduleRecovery();
 }
 
 void MainWindow::undoEdit() {
@@ -115,7 +114,7 @@ void MainWindow::showHistoryMove(const HistoryMove& move) {
     refreshTabToolTips();
     zoomSlider_->setEnabled(selectedView() != MapView::Closure && !isWorkingEmpty());
     refreshUndoActions();
-    scheduleRecovery(true);
+    scheduleRecovery();
     finishEditCommand(Redraw::DrawQuietly);
 }
 
@@ -139,7 +138,7 @@ void MainWindow::markSheetsSaved(bool allSheets) {
         history_.markSaved(ws_.activeSheet);
     }
     refreshUndoActions();
-    scheduleRecovery(true);
+    scheduleRecovery();
 }
 
 }  // namespace kestrova::app

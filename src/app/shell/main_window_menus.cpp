@@ -51,6 +51,7 @@ bool availableNow(Command command) {
         case Command::DesktopShortcut:
         case Command::Version:
         case Command::FitMap:
+        case Command::OpenRecovery:
             return true;
         default:
             return false;
@@ -122,6 +123,8 @@ void MainWindow::buildMenusAndToolbar() {
     connect(action(Command::Exit), &QAction::triggered, this, &MainWindow::close);
     connect(action(Command::New), &QAction::triggered, this, &MainWindow::newSheet);
     connect(action(Command::Open), &QAction::triggered, this, &MainWindow::openFile);
+    connect(action(Command::OpenRecovery), &QAction::triggered, this,
+            &MainWindow::openKeptRecovery);
     connect(action(Command::SaveAs), &QAction::triggered, this, &MainWindow::saveAs);
     connect(action(Command::Save), &QAction::triggered, this, &MainWindow::save);
     connect(action(Command::SaveAll), &QAction::triggered, this, &MainWindow::saveAll);

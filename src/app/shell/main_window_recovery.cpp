@@ -1,80 +1,45 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QTimer>
+#include <QDir>
 
 #include "app/sheets/sheet_tabs.h"
 #include "app/shell/main_window.h"
 
 namespace kestrova::app {
 
-namespace {
-
-// Typing waits for a pause this long before the sheets are written; commands write at once.
-constexpr int kRecoveryDelayMs = 3000;
-
-}  // namespace
-
 void MainWindow::startRecovery() {
     recoveryFiles_ =
         recoveryFilesFor(ctx_.programFolder, newRecoveryRunId(static_cast<long>(::getpid())));
     recoveryLock_ = RecoveryLock::acquire(recoveryFiles_);
-    recoveryTimer_ = new QTimer(this);
-    recoveryTimer_->setSingleShot(true);
-    recoveryTimer_->setInterval(kRecoveryDelayMs);
-    connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecoveryNow);
+    if (recoveryLock_) recoveryWriter_ = std::make_unique<RecoveryWriter>(recoveryFiles_);
 }
 
-void MainWindow::scheduleRecovery(bool now) {
-    if (!recoveryLock_) return;
-    if (now) {
-        writeRecoveryNow();
-    } else {
-        recoveryTimer_->start();
-    }
+// Every change hands the sheets over at once; the writer's thread meets the disk, so a
+// value is on it within a fraction of a second and no keystroke waits for it.
+void MainWindow::scheduleRecovery() {
+    if (!recoveryWriter_) return;
+    if (history_.anyUnsaved())
+        recoveryWriter_->write(Recovered{sheetsAsTheyStand(ws_), ws_.activeSheet});
+    else
+        recoveryWriter_->remove();
 }
 
 void MainWindow::writeRecoveryNow() {
-    recoveryTimer_->stop();
-    if (!recoveryLock_) return;
-    if (!history_.anyUnsaved()) {
-        removeRecovery(recoveryFiles_, false);
-        return;
-    }
-    // A recovery that cannot be written costs nothing the user has; saving still works.
-    (void)writeRecovery(recoveryFiles_, ws_);
+    if (!recoveryWriter_) return;
+    scheduleRecovery();
+    recoveryWriter_->flush();
 }
 
 void MainWindow::endRecovery() {
-    if (recoveryTimer_) recoveryTimer_->stop();
     if (!recoveryLock_) return;
+    recoveryWriter_.reset();  // finishes its last request first
     removeRecovery(recoveryFiles_, true);
     recoveryLock_.reset();
 }
 
-// At the first activation: the newest recovery a program left that ended without
-// closing. Yes puts its sheets back, unsaved; No keeps it aside under a dated name.
-bool MainWindow::offerRecovery() {
-    const std::vector<RecoveryFiles> found = abandonedRecoveries(ctx_.programFolder);
-    if (found.empty()) return false;
-    const RecoveryFiles& files = found.front();
-    const MessageAnswer answer = ctx_.messages->show(this, QString::fromUtf8(kRecoveryQuestionText),
-                                                     QString::fromUtf8(kRecoveryCaption),
-                                                     MessageIcon::Question, MessageButtons::YesNo);
-    const std::string stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    if (answer != MessageAnswer::Yes) {
-        keepRecoveryAside(files, stamp);
-        return false;
-    }
-    const ReadResult<Recovered> read = readRecovery(files);
-    if (!read) {
-        // Damaged: said so, and kept for whoever can mend it; never half-loaded.
-        keepRecoveryAside(files, stamp);
-        showReadError(read.error);
-        return false;
-    }
-    restoreRecovery(ws_, *read.value, ctx_.programFolder);
+void MainWindow::applyRecovered(const Recovered& recovered) {
+    restoreRecovery(ws_, recovered, ctx_.programFolder);
     sheetTabs_->setActiveSheet(ws_.activeSheet);
     updateCaption();
     afterSheetRead();
@@ -84,10 +49,68 @@ bool MainWindow::offerRecovery() {
         if (!isEmptySheet(sheetData(s))) history_.markUnsaved(s);
     }
     refreshUndoActions();
-    removeRecovery(files, true);
     writeRecoveryNow();
     recomputeAndRefresh();
+}
+
+// At the first activation: the newest recovery a program left that ended without
+// closing. Yes puts its sheets back, unsaved; No keeps it aside under a dated name and
+// says where. A folder that takes no recovery is said here, once.
+bool MainWindow::offerRecovery() {
+    if (!recoveryLock_ && !recoveryUnwritableSaid_) {
+        recoveryUnwritableSaid_ = true;
+        ctx_.messages->show(
+            this,
+            QString::fromUtf8(kRecoveryUnwritableText) +
+                QDir::toNativeSeparators(QString::fromStdString(ctx_.programFolder)),
+            QString::fromUtf8(kRecoveryCaption), MessageIcon::Warning, MessageButtons::Ok);
+    }
+    const std::vector<RecoveryFiles> found = abandonedRecoveries(ctx_.programFolder);
+    if (found.empty()) return false;
+    const RecoveryFiles& files = found.front();
+    const MessageAnswer answer = ctx_.messages->show(this, QString::fromUtf8(kRecoveryQuestionText),
+                                                     QString::fromUtf8(kRecoveryCaption),
+                                                     MessageIcon::Question, MessageButtons::YesNo);
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    if (answer != MessageAnswer::Yes) {
+        if (const std::optional<std::string> kept = keepRecoveryAside(files, stamp)) {
+            ctx_.messages->show(
+                this, QString::fromUtf8(kRecoveryKeptText) + QString::fromStdString(*kept),
+                QString::fromUtf8(kRecoveryCaption), MessageIcon::Information, MessageButtons::Ok);
+        }
+        return false;
+    }
+    const ReadResult<Recovered> read = readRecovery(files);
+    if (!read) {
+        // Damaged: said so, and kept for whoever can mend it; never half-loaded.
+        keepRecoveryAside(files, stamp);
+        showReadError(read.error);
+        return false;
+    }
+    applyRecovered(*read.value);
+    removeRecovery(files, true);
     return true;
+}
+
+void MainWindow::openKeptRecovery() {
+    // All ten sheets are replaced: unsaved work in any of them is named first.
+    if (const std::vector<int> unsaved = sheetsWithUnsavedWork();
+        !unsaved.empty() && !settleUnsavedWork(unsaved))
+        return;
+    FileDialogRequest request;
+    request.title = QString::fromUtf8(kOpenRecoveryCaption);
+    request.filter =
+        QStringLiteral("復元データ(%1)|%1|").arg(QString::fromUtf8(kKeptRecoveryPattern));
+    request.folder = QString::fromStdString(ctx_.programFolder);
+    const QString path = ctx_.fileDialogs->openFile(this, request);
+    if (path.isEmpty()) return;
+    const ReadResult<Recovered> read = readKeptRecovery(path.toStdString());
+    if (!read) {
+        showReadError(read.error);
+        return;
+    }
+    applyRecovered(*read.value);
 }
 
 }  // namespace kestrova::app

@@ -43,6 +43,8 @@ void MainWindow::onTabClicked(int sheet) {
     GridCell c = grid_->current();
     onCellPicked(c.line, c.col);
     grid_->setUpdatesEnabled(true);
+    // A restore shows the sheet that was shown.
+    scheduleRecovery();
 }
 
 // Saves the working sheet and the view its controls show into the held stored sheet,

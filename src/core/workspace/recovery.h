@@ -32,7 +32,7 @@ inline constexpr char kRecoveryCaption[] = "データの復元";
 // After No: where the data went, and how to get it back later (the path follows).
 inline constexpr char kRecoveryKeptText[] =
     "復元しなかったデータは次のファイルに保管しました。\n"
-    "ファイル → 復元データを開く… でいつでも開けます。\n\n";
+    "ﾌｧｲﾙ → 復元データを開く… でいつでも開けます。\n\n";
 // Said once at start when the program folder takes no recovery (the folder follows).
 inline constexpr char kRecoveryUnwritableText[] =
     "プログラムのフォルダーに書き込めないため、作業中のデータを自動で保管できません。\n"

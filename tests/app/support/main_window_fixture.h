@@ -26,8 +26,10 @@ struct MainWindowFixture {
 
     // `beforeShow` gets the window made but not yet shown: its first showing handles the
     // command line and offers a recovery.
+    // `beforeWindow` gets the context before the window is made.
     explicit MainWindowFixture(bool liveUpdate = false,
-                               const std::function<void(MainWindowFixture&)>& beforeShow = {}) {
+                               const std::function<void(MainWindowFixture&)>& beforeShow = {},
+                               const std::function<void(MainWindowFixture&)>& beforeWindow = {}) {
         context.messages = &messages;
         context.fileDialogs = &fileDialogs;
         context.programFolder = dir.path().toStdString() + "/";
@@ -41,6 +43,7 @@ struct MainWindowFixture {
         };
         seed(context.workspace.working.sys);
         for (auto& s : context.workspace.stored) seed(s.sys);
+        if (beforeWindow) beforeWindow(*this);
         window = std::make_unique<MainWindow>(context);
         if (beforeShow) beforeShow(*this);
         window->show();
