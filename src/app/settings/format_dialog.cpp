@@ -1,6 +1,5 @@
 #include "app/settings/format_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -84,8 +83,6 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------
 
 FormatDialog::~FormatDialog() {
     // Closing hands the focus on, and a calibration box that loses it would commit into a
