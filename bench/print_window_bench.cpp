@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/common/app_context.h"
-#include "app/print/page_picture.h"
 #include "app/print/print_window.h"
-#include "app/print/step_box.h"
+#include "app/widgets/page_picture.h"
+#include "app/widgets/step_box.h"
 #include "core/template/template_file.h"
 #include "print_fixture.h"
 #include "qtrender/font_mapping.h"

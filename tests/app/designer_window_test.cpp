@@ -15,8 +15,8 @@
 
 #include "app/common/app_context.h"
 #include "app/designer/position_dialog.h"
-#include "app/print/page_picture.h"
-#include "app/print/step_box.h"
+#include "app/widgets/page_picture.h"
+#include "app/widgets/step_box.h"
 #include "core/files/survey_files.h"
 #include "core/survey/numbers.h"
 #include "core/survey/sys_table.h"

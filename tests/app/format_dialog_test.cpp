@@ -19,8 +19,10 @@
 
 #include "app/common/app_context.h"
 #include "app/common/printer_choice.h"
-#include "app/print/paper_names.h"
-#include "app/settings/folder_picker.h"
+#include "app/widgets/colour_swatch.h"
+#include "app/widgets/folder_label.h"
+#include "app/widgets/folder_picker.h"
+#include "app/widgets/paper_names.h"
 #include "core/files/atomic_file.h"
 #include "core/settings/defaults_file.h"
 #include "core/survey/sys_table.h"

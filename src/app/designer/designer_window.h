@@ -9,7 +9,6 @@
 
 class QAction;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +22,7 @@ namespace kestrova::app {
 
 struct AppContext;
 class PagePicture;
+class PagePreviewFrame;
 class PrinterGroup;
 class StepBox;
 
@@ -140,8 +140,7 @@ private:
     QPushButton* pointButton_ = nullptr;
     QPushButton* swapButton_ = nullptr;
     PrinterGroup* printerGroup_ = nullptr;
-    QFrame* previewFrame_ = nullptr;
-    QWidget* shadow_ = nullptr;
+    PagePreviewFrame* previewFrame_ = nullptr;
     PagePicture* preview_ = nullptr;
     PagePicture* zoomView_ = nullptr;
     QAction* pasteAction_ = nullptr;

@@ -1,17 +1,14 @@
 // The template designer's files, test print, printer properties, opening and closing.
-#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QPainter>
 
 #include "app/common/app_context.h"
-#include "app/common/print_job.h"
+#include "app/common/print_runner.h"
 #include "app/designer/designer_text.h"
 #include "app/designer/designer_window.h"
 #include "core/survey/program_settings.h"
 #include "core/template/draw_template.h"
 #include "core/template/template_file.h"
-#include "qtrender/qt_draw_surface.h"
 
 namespace kestrova::app {
 
@@ -132,25 +129,13 @@ void DesignerWindow::testPrint() {
     if (context_.messages->ask(this, q(kTestPrintText), QStringLiteral("印刷")) !=
         MessageAnswer::Yes)
         return;
-    std::unique_ptr<PrintJob> job = context_.printers.startRun(
-        this, context_.fileDialogs, QStringLiteral("様式"), startFolder());
-    if (!job) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPainter painter;
-    bool painted = painter.begin(&job->device());
-    if (painted) {
-        {
-            QtDrawSurface surface(painter);
-            TemplateDrawOptions options;
-            options.sysTable = &context_.workspace.working.sys;
-            options.lineWidth = 2;
-            drawTemplate(surface, d_.tmpl, options);
-        }
-        painted = painter.end();
-    }
-    const WriteResult done = job->finish(painted);
-    QApplication::restoreOverrideCursor();
-    job->tell(this, *context_.messages, QStringLiteral("印刷"), done);
+    runPrintJob(context_, this, {QStringLiteral("様式"), startFolder(), QStringLiteral("印刷")},
+                [this](DrawSurface& surface, const QPageLayout&) {
+                    TemplateDrawOptions options;
+                    options.sysTable = &context_.workspace.working.sys;
+                    options.lineWidth = 2;
+                    drawTemplate(surface, d_.tmpl, options);
+                });
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,31 +1,25 @@
 #include "app/print/print_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "app/common/app_context.h"
-#include "app/common/print_job.h"
-#include "app/common/twips.h"
+#include "app/common/print_runner.h"
 #include "app/print/join_window.h"
-#include "app/print/page_picture.h"
-#include "app/print/printer_group.h"
-#include "app/print/step_box.h"
-#include "app/settings/folder_picker.h"
+#include "app/widgets/folder_picker.h"
+#include "app/widgets/page_picture.h"
+#include "app/widgets/page_preview_frame.h"
+#include "app/widgets/printer_group.h"
+#include "app/widgets/step_box.h"
 #include "core/print/print_layout.h"
 #include "core/print/print_run.h"
 #include "core/render/map_layout.h"
@@ -34,19 +28,10 @@
 #include "core/survey/program_settings.h"
 #include "core/template/template_file.h"
 #include "core/template/template_folder.h"
-#include "qtrender/qt_draw_surface.h"
 
 namespace kestrova::app {
 
 namespace {
-
-constexpr double kWindowWidth = 13575;
-constexpr double kWindowHeight = 6570;
-constexpr double kPreviewFrameSize = 5895;
-constexpr double kMagnifierWidth = 5655;
-constexpr double kMagnifierHeight = 5535;
-constexpr double kShadowOffset = 50;
-constexpr double kPreviewDivisor = 5;
 
 const QString kCaption = QStringLiteral("印刷");
 
@@ -58,16 +43,6 @@ QString wholeNumber(double value) {
 bool stillTyping(const QString& text) {
     const QString t = QString::fromStdString(asciiFromFullWidth(text.trimmed().toStdString()));
     return t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+");
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-void name(QObject* object, const char* objectName) {
-    object->setObjectName(QString::fromLatin1(objectName));
 }
 
 }  // namespace
@@ -91,262 +66,8 @@ PrintWindow::~PrintWindow() {
 
 StoredSheets& PrintWindow::sheets() { return context_.workspace.stored; }
 
-// ---------------------------------------------------------------------------------
-// Controls
-
-void PrintWindow::build() {
-    auto* left = new QVBoxLayout;
-    printerGroup_ = new PrinterGroup(context_.printers, *context_.messages, kCaption, this);
-    left->addWidget(printerGroup_);
-    left->addWidget(buildTargetGroup(), 1);
-
-    printButton_ = new QPushButton(QStringLiteral("印刷(&P)"), this);
-    name(printButton_, "printButton");
-    closeButton_ = new QPushButton(QStringLiteral("閉じる(&C)"), this);
-    name(closeButton_, "closeButton");
-    for (QPushButton* b : {printButton_, closeButton_}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(printButton_);
-    buttons->addWidget(closeButton_);
-
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addWidget(buildPreviewFrame(), 0, Qt::AlignTop);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(6, 6, 6, 6);
-    whole->addLayout(top, 1);
-    whole->addLayout(buttons);
-    setFixedSize(toPixelsX(this, kWindowWidth), toPixelsY(this, kWindowHeight));
-}
-
-QGroupBox* PrintWindow::buildTargetGroup() {
-    auto* group = new QGroupBox(QStringLiteral("印刷対象の設定"), this);
-    printMap_ = new QCheckBox(QStringLiteral("施業図の印刷(&Z)"), group);
-    name(printMap_, "printMapCheck");
-    scaleBox_ = new StepBox(500, 500, 10000, group);
-    name(scaleBox_, "scaleBox");
-    name(scaleBox_->edit(), "scaleEdit");
-    auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(printMap_);
-    scaleRow->addStretch(1);
-    scaleLabel_ = buddyLabel(QStringLiteral("縮尺(&S)"), scaleBox_->edit(), group);
-    name(scaleLabel_, "scaleLabel");
-    scaleSlash_ = new QLabel(QStringLiteral("1 /"), group);
-    name(scaleSlash_, "scaleSlashLabel");
-    scaleRow->addWidget(scaleLabel_);
-    scaleRow->addWidget(scaleSlash_);
-    scaleRow->addWidget(scaleBox_);
-    scaleBox_->setFixedWidth(toPixelsX(this, 1300));
-
-    auto positionRow = [&](QGridLayout* grid, int row, StepBox* topBox, StepBox* leftBox,
-                           QWidget* parent) {
-        grid->addWidget(new QLabel(QStringLiteral("上位置"), parent), row, 0);
-        grid->addWidget(topBox, row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("左位置"), parent), row, 2);
-        grid->addWidget(leftBox, row, 3);
-    };
-    auto positionBox = [&](QWidget* parent, const char* objectName) {
-        auto* box = new StepBox(100, -kPositionLimit, kPositionLimit, parent);
-        name(box, objectName);
-        return box;
-    };
-
-    templateGroup_ = new QGroupBox(QStringLiteral("様式の設定"), group);
-    name(templateGroup_, "templateGroup");
-    showTemplate_ = new QCheckBox(QStringLiteral("様式の表示"), templateGroup_);
-    name(showTemplate_, "showTemplateCheck");
-    templateList_ = new QComboBox(templateGroup_);
-    name(templateList_, "templateList");
-    // Long template names must not take the width the sheet part's lists need; the open
-    // list still shows them whole.
-    templateList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    templateList_->setMinimumContentsLength(6);
-    templateFolder_ = new QPushButton(QStringLiteral("..."), templateGroup_);
-    name(templateFolder_, "templateFolderButton");
-    templateFolder_->setToolTip(QStringLiteral("様式のﾌｫﾙﾀﾞ"));
-    templateFolder_->setAutoDefault(false);
-    templateFolder_->setFixedWidth(toPixelsX(this, 400));
-    templateTop_ = positionBox(templateGroup_, "templateTopBox");
-    templateLeft_ = positionBox(templateGroup_, "templateLeftBox");
-    auto* tg = new QGridLayout(templateGroup_);
-    tg->setVerticalSpacing(2);
-    tg->addWidget(showTemplate_, 0, 0, 1, 4);
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(buddyLabel(QStringLiteral("様式(&K)"), templateList_, templateGroup_));
-    listRow->addWidget(templateList_, 1);
-    listRow->addWidget(templateFolder_);
-    tg->addLayout(listRow, 1, 0, 1, 4);
-    positionRow(tg, 2, templateTop_, templateLeft_, templateGroup_);
-
-    scaleMarkGroup_ = new QGroupBox(QStringLiteral("縮尺の設定"), group);
-    name(scaleMarkGroup_, "scaleMarkGroup");
-    showScaleMark_ = new QCheckBox(QStringLiteral("縮尺の表示"), scaleMarkGroup_);
-    name(showScaleMark_, "showScaleMarkCheck");
-    scaleMarkTop_ = positionBox(scaleMarkGroup_, "scaleMarkTopBox");
-    scaleMarkLeft_ = positionBox(scaleMarkGroup_, "scaleMarkLeftBox");
-    auto* sg = new QGridLayout(scaleMarkGroup_);
-    sg->setVerticalSpacing(2);
-    sg->addWidget(showScaleMark_, 0, 0, 1, 4);
-    positionRow(sg, 1, scaleMarkTop_, scaleMarkLeft_, scaleMarkGroup_);
-
-    auto* columns = new QHBoxLayout;
-    auto* pageColumn = new QVBoxLayout;
-    pageColumn->addWidget(templateGroup_);
-    pageColumn->addWidget(scaleMarkGroup_);
-    pageColumn->addStretch(1);
-    columns->addLayout(pageColumn, 1);
-    columns->addWidget(buildSheetPart(), 1);
-
-    auto* v = new QVBoxLayout(group);
-    v->setSpacing(4);
-    v->addLayout(scaleRow);
-    v->addLayout(columns, 1);
-    return group;
-}
-
-QWidget* PrintWindow::buildSheetPart() {
-    auto* part = new QWidget(this);
-    sheetTabs_ = new QTabBar(part);
-    name(sheetTabs_, "sheetTabs");
-    for (int s = 1; s <= kSheetCount; ++s) sheetTabs_->addTab(QStringLiteral("Sheet%1").arg(s));
-    sheetTabs_->setUsesScrollButtons(true);
-    sheetTabs_->setExpanding(false);
-
-    mapGroup_ = new QGroupBox(QStringLiteral("測量図の設定"), part);
-    name(mapGroup_, "mapGroup");
-    showMap_ = new QCheckBox(QStringLiteral("測量図の表示"), mapGroup_);
-    name(showMap_, "showMapCheck");
-    mapKind_ = new QComboBox(mapGroup_);
-    name(mapKind_, "mapKindList");
-    mapKind_->addItems({QString::fromUtf8(kMeasuredMapKind), QString::fromUtf8(kAdjustedMapKind)});
-    mapKind_->setMinimumWidth(mapKind_->sizeHint().width());
-    mapKindLabel_ = buddyLabel(QStringLiteral("図面(&H)"), mapKind_, mapGroup_);
-    mapTop_ = new StepBox(100, -kPositionLimit, kPositionLimit, mapGroup_);
-    name(mapTop_, "mapTopBox");
-    mapLeft_ = new StepBox(100, -kPositionLimit, kPositionLimit, mapGroup_);
-    name(mapLeft_, "mapLeftBox");
-    moveTogetherButton_ = new QPushButton(QStringLiteral("一括移動"), mapGroup_);
-    name(moveTogetherButton_, "moveTogetherButton");
-    moveTogetherButton_->setCheckable(true);
-    moveTogetherButton_->setAutoDefault(false);
-    moveTogetherButton_->setToolTip(QStringLiteral("全ての測量図を一緒に移動します"));
-    joinButton_ = new QPushButton(QStringLiteral("測点の結合"), mapGroup_);
-    name(joinButton_, "joinButton");
-    joinButton_->setAutoDefault(false);
-    auto* mg = new QGridLayout(mapGroup_);
-    mg->setVerticalSpacing(2);
-    mg->addWidget(showMap_, 0, 0, 1, 2);
-    mg->addWidget(mapKindLabel_, 0, 2);
-    mg->addWidget(mapKind_, 0, 3);
-    mg->addWidget(new QLabel(QStringLiteral("上位置"), mapGroup_), 1, 0);
-    mg->addWidget(mapTop_, 1, 1);
-    mg->addWidget(new QLabel(QStringLiteral("左位置"), mapGroup_), 1, 2);
-    mg->addWidget(mapLeft_, 1, 3);
-    mg->addWidget(moveTogetherButton_, 2, 0, 1, 2);
-    mg->addWidget(joinButton_, 2, 2, 1, 2);
-
-    printFieldBook_ = new QCheckBox(QStringLiteral("測量ﾃﾞｰﾀの印刷(&Y)"), part);
-    name(printFieldBook_, "printFieldBookCheck");
-
-    auto* v = new QVBoxLayout(part);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(sheetTabs_);
-    v->addWidget(mapGroup_);
-    v->addSpacing(4);
-    v->addWidget(printFieldBook_);
-    v->addStretch(1);
-    return part;
-}
-
-QGroupBox* PrintWindow::buildPreviewFrame() {
-    previewFrame_ = new QGroupBox(QStringLiteral("施業図ﾌﾟﾚﾋﾞｭｰ"), this);
-    name(previewFrame_, "previewFrame");
-    previewFrame_->setFixedSize(toPixelsX(this, kPreviewFrameSize),
-                                toPixelsY(this, kPreviewFrameSize));
-    shadow_ = new QFrame(previewFrame_);
-    name(shadow_, "previewShadow");
-    shadow_->setAutoFillBackground(true);
-    QPalette grey = shadow_->palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    shadow_->setPalette(grey);
-    preview_ = new PagePicture(previewFrame_);
-    name(preview_, "preview");
-    preview_->setCursor(Qt::CrossCursor);
-    magnifier_ = new PagePicture(previewFrame_);
-    name(magnifier_, "magnifier");
-    magnifier_->setSizeTwips(kMagnifierWidth, kMagnifierHeight);
-    magnifier_->hide();
-    return previewFrame_;
-}
-
-void PrintWindow::connectControls() {
-    connect(printerGroup_, &PrinterGroup::choosing, this, &PrintWindow::closeMagnifier);
-    connect(printerGroup_, &PrinterGroup::chosen, this, &PrintWindow::onPrinterChosen);
-    connect(printerGroup_->propertiesButton(), &QPushButton::clicked, this,
-            &PrintWindow::onPrinterProperties);
-    connect(scaleBox_, &StepBox::changed, this, &PrintWindow::onScaleChanged);
-    connect(scaleBox_, &StepBox::left, this, &PrintWindow::onScaleLeft);
-    connect(mapTop_, &StepBox::changed, this, [this] { onMapBoxChanged(MapEdge::Top); });
-    connect(mapLeft_, &StepBox::changed, this, [this] { onMapBoxChanged(MapEdge::Left); });
-    connect(mapTop_, &StepBox::left, this, [this] { onMapBoxLeft(MapEdge::Top); });
-    connect(mapLeft_, &StepBox::left, this, [this] { onMapBoxLeft(MapEdge::Left); });
-    for (StepBox* box : {templateTop_, templateLeft_, scaleMarkTop_, scaleMarkLeft_}) {
-        connect(box, &StepBox::changed, this, [this, box] { onPageBoxChanged(box); });
-        connect(box, &StepBox::left, this, [this, box] { onPageBoxLeft(box); });
-    }
-    connect(sheetTabs_, &QTabBar::currentChanged, this, &PrintWindow::onTabChanged);
-    connect(printMap_, &QCheckBox::toggled, this, [this] {
-        closeMagnifier();
-        updateEnabling();
-        updatePrintButton();
-        redraw();
-    });
-    for (QCheckBox* check : {showTemplate_, showScaleMark_}) {
-        connect(check, &QCheckBox::toggled, this, [this] {
-            closeMagnifier();
-            updateEnabling();
-            updatePrintButton();
-            redraw();
-        });
-    }
-    connect(showMap_, &QCheckBox::toggled, this, [this](bool on) {
-        if (filling_) return;
-        closeMagnifier();
-        sheets()[static_cast<std::size_t>(selectedSheet())].sys.setNumber(20, on ? 1 : 0);
-        updateEnabling();
-        updatePrintButton();
-        redraw();
-    });
-    connect(printFieldBook_, &QCheckBox::toggled, this, [this](bool on) {
-        if (filling_) return;
-        closeMagnifier();
-        sheets()[static_cast<std::size_t>(selectedSheet())].sys.setNumber(17, on ? 1 : 0);
-        updatePrintButton();
-    });
-    connect(mapKind_, &QComboBox::activated, this, [this] {
-        closeMagnifier();
-        sheets()[static_cast<std::size_t>(selectedSheet())].sys.setText(
-            18, mapKind_->currentText().toStdString());
-        redraw();
-    });
-    connect(templateList_, &QComboBox::activated, this, [this] {
-        closeMagnifier();
-        loadSelectedTemplate();
-        redraw();
-    });
-    connect(templateFolder_, &QPushButton::clicked, this, &PrintWindow::onTemplateFolder);
-    connect(joinButton_, &QPushButton::clicked, this, &PrintWindow::onJoin);
-    connect(moveTogetherButton_, &QPushButton::toggled, this, [this](bool on) {
-        closeMagnifier();
-        moveTogether_ = on;
-    });
-    connect(preview_, &PagePicture::pressed, this, &PrintWindow::onPreviewClicked);
-    connect(magnifier_, &PagePicture::pressed, this, &PrintWindow::onMagnifierPressed);
-    connect(magnifier_, &PagePicture::released, this, &PrintWindow::onMagnifierReleased);
-    connect(printButton_, &QPushButton::clicked, this, &PrintWindow::print);
-    connect(closeButton_, &QPushButton::clicked, this, &PrintWindow::closeWithButton);
+SysTable& PrintWindow::selectedSys() {
+    return sheets()[static_cast<std::size_t>(selectedSheet())].sys;
 }
 
 // ---------------------------------------------------------------------------------
@@ -428,26 +149,15 @@ void PrintWindow::fillSheetControls(int sheet) {
 // The page
 
 void PrintWindow::sizePreview() {
-    const QSizeF page = context_.printers.pageSizeTwips();
-    const double w = page.width() / kPreviewDivisor;
-    const double h = page.height() / kPreviewDivisor;
-    preview_->setSizeTwips(w, h);
-    // Centred in the frame, the shadow 50 twips to the right and below.
-    const int x = (previewFrame_->width() - preview_->width()) / 2;
-    const int y = (previewFrame_->height() - preview_->height()) / 2;
-    preview_->move(x, y);
-    shadow_->setGeometry(x + toPixelsX(this, kShadowOffset), y + toPixelsY(this, kShadowOffset),
-                         preview_->width(), preview_->height());
-    // Centred below the frame's caption, which stays readable.
+    // The magnifier stays below the frame's caption, which stays readable.
     QStyleOptionGroupBox frame;
     frame.initFrom(previewFrame_);
     frame.text = previewFrame_->title();
     frame.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     const QRect inside = previewFrame_->style()->subControlRect(
         QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, previewFrame_);
-    magnifier_->move(
-        (previewFrame_->width() - magnifier_->width()) / 2,
-        std::max(inside.top(), inside.top() + (inside.height() - magnifier_->height()) / 2));
+    pageFrame_->setOverlayBand(inside.top(), inside.height());
+    pageFrame_->fitPage(context_.printers.pageSizeTwips());
     printerGroup_->showPaper();
 }
 
@@ -495,8 +205,7 @@ void PrintWindow::updateEnabling() {
     for (QWidget* w : std::initializer_list<QWidget*>{templateList_, templateFolder_, templateTop_,
                                                       templateLeft_})
         w->setEnabled(tmpl);
-    preview_->setVisible(page);
-    shadow_->setVisible(page);
+    pageFrame_->setPageShown(page);
 }
 
 void PrintWindow::updatePrintButton() {
@@ -608,7 +317,7 @@ void PrintWindow::onJoin() {
 // ---------------------------------------------------------------------------------
 // The magnifier
 
-bool PrintWindow::magnifierShown() const { return magnifier_->isVisible(); }
+bool PrintWindow::magnifierShown() const { return pageFrame_->overlayShown(); }
 
 void PrintWindow::onPreviewClicked(double x, double y) {
     magnifierX_ = x;
@@ -631,11 +340,10 @@ void PrintWindow::showMagnifier() {
     magnifier_->draw([&](DrawSurface& surface) {
         composePage(surface, s, layouts, results_, template_, request);
     });
-    magnifier_->show();
-    magnifier_->raise();
+    pageFrame_->showOverlay();
 }
 
-void PrintWindow::closeMagnifier() { magnifier_->hide(); }
+void PrintWindow::closeMagnifier() { pageFrame_->hideOverlay(); }
 
 void PrintWindow::onMagnifierPressed(double x, double y) {
     pressX_ = x;
@@ -648,8 +356,8 @@ void PrintWindow::onMagnifierReleased(double x, double y) {
         return;
     }
     // The page follows the mouse.
-    magnifierX_ -= (x - pressX_) / kPreviewDivisor;
-    magnifierY_ -= (y - pressY_) / kPreviewDivisor;
+    magnifierX_ -= (x - pressX_) / pageFrame_->divisor();
+    magnifierY_ -= (y - pressY_) / pageFrame_->divisor();
     showMagnifier();
 }
 
@@ -677,53 +385,42 @@ void PrintWindow::print() {
         surveyFile.isEmpty()
             ? QString::fromStdString(readProgramSettings(ws.working.sys).surveyFolder)
             : QFileInfo(surveyFile).absolutePath();
-    std::unique_ptr<PrintJob> job =
-        context_.printers.startRun(this, context_.fileDialogs, QStringLiteral("施業図"), folder);
-    if (!job) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    StoredSheets& s = sheets();
-    const SheetLayouts layouts = readPrintLayouts(s);
-    QPainter painter;
-    bool painted = painter.begin(&job->device());
-    if (painted) {
-        // The field book breaks its pages by the paper's full height.
-        const double paperHeight =
-            job->device().pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
-        {
-            QtDrawSurface surface(painter);
-            printRun(surface, s, layouts, template_, pageRequest(PageTarget::Printer),
+    const bool started = runPrintJob(
+        context_, this, {QStringLiteral("施業図"), folder, kCaption},
+        [this](DrawSurface& surface, const QPageLayout& paper) {
+            // The field book breaks its pages by the paper's full height.
+            const double paperHeight = paper.fullRect(QPageLayout::Point).height() * 20.0;
+            StoredSheets& s = sheets();
+            printRun(surface, s, readPrintLayouts(s), template_, pageRequest(PageTarget::Printer),
                      printMap_->isChecked(), paperHeight);
-        }
-        painted = painter.end();
-    }
-    const WriteResult done = job->finish(painted);
-    QApplication::restoreOverrideCursor();
-    job->tell(this, *context_.messages, kCaption, done);
+        });
+    if (!started) return;
     redraw();
 }
 
 void PrintWindow::storePageFields() {
+    PrintLayout page;
+    page.templateName = templateList_->currentText().toStdString();
+    page.printMap = printMap_->isChecked();
+    page.scaleDenominator = wholeNumber(std::round(scaleBox_->value())).toStdString();
+    page.showScaleMark = showScaleMark_->isChecked();
+    page.scaleMarkTop = std::round(scaleMarkTop_->value());
+    page.scaleMarkLeft = std::round(scaleMarkLeft_->value());
+    page.showTemplate = showTemplate_->isChecked();
+    page.templateTop = std::round(templateTop_->value());
+    page.templateLeft = std::round(templateLeft_->value());
     const int selected = selectedSheet();
-    const std::string templateName = templateList_->currentText().toStdString();
     for (int i = 0; i < kSheetCount; ++i) {
         SysTable& sys = sheets()[static_cast<std::size_t>(i)].sys;
-        sys.setNumber(26, showTemplate_->isChecked() ? 1 : 0);
-        sys.setNumber(27, std::round(templateTop_->value()));
-        sys.setNumber(28, std::round(templateLeft_->value()));
-        sys.setNumber(23, showScaleMark_->isChecked() ? 1 : 0);
-        sys.setNumber(24, std::round(scaleMarkTop_->value()));
-        sys.setNumber(25, std::round(scaleMarkLeft_->value()));
-        sys.setNumber(16, printMap_->isChecked() ? 1 : 0);
-        sys.setNumber(19, std::round(scaleBox_->value()));
-        if (i == selected) sys.setText(15, templateName);
+        for (PrintField field : kPageWideFields) writePrintField(sys, page, field);
+        if (i == selected) writePrintField(sys, page, PrintField::TemplateName);
     }
 }
 
 // The working sheet takes its stored sheet's layout again: the window wrote only there.
 void PrintWindow::reloadWorkingLayout() {
     Workspace& ws = context_.workspace;
-    const SysTable& stored = ws.stored[static_cast<std::size_t>(ws.heldSheet)].sys;
-    for (int slot = 15; slot <= 28; ++slot) ws.working.sys[slot] = stored[slot];
+    copyPrintLayout(ws.stored[static_cast<std::size_t>(ws.heldSheet)].sys, ws.working.sys);
 }
 
 void PrintWindow::closeWithButton() {

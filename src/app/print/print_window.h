@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +18,7 @@ namespace kestrova::app {
 
 struct AppContext;
 class PagePicture;
+class PagePreviewFrame;
 class PrinterGroup;
 class StepBox;
 
@@ -92,6 +92,7 @@ private:
 
     StepBox* mapBox(MapEdge edge) const;
     StoredSheets& sheets();
+    SysTable& selectedSys();  // the stored sheet of the chosen tab
 
     AppContext& context_;
     Template template_;
@@ -131,7 +132,7 @@ private:
     QPushButton* joinButton_ = nullptr;
     QCheckBox* printFieldBook_ = nullptr;
     QGroupBox* previewFrame_ = nullptr;
-    QFrame* shadow_ = nullptr;
+    PagePreviewFrame* pageFrame_ = nullptr;
     PagePicture* preview_ = nullptr;
     PagePicture* magnifier_ = nullptr;
     QPushButton* printButton_ = nullptr;

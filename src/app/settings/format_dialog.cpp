@@ -1,20 +1,13 @@
 #include "app/settings/format_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDrag>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,11 +15,13 @@
 #include <optional>
 
 #include "app/common/app_context.h"
-#include "app/common/print_job.h"
+#include "app/common/print_runner.h"
 #include "app/common/printer_choice.h"
 #include "app/common/twips.h"
-#include "app/print/paper_names.h"
-#include "app/settings/folder_picker.h"
+#include "app/widgets/colour_swatch.h"
+#include "app/widgets/folder_label.h"
+#include "app/widgets/folder_picker.h"
+#include "app/widgets/paper_names.h"
 #include "core/settings/defaults_file.h"
 #include "core/survey/map_style.h"
 #include "core/survey/numbers.h"
@@ -34,7 +29,6 @@
 #include "core/survey/sheet_switch.h"
 #include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
-#include "qtrender/qt_draw_surface.h"
 
 namespace kestrova::app {
 
@@ -54,12 +48,8 @@ constexpr double kDialogHeightTwips = 3975;
 constexpr double kSquareFrom = 500;
 constexpr double kSquareTo = 6210;
 
-const char* const kFolderMime = "application/x-kestrova-folder-label";
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
-
-QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 template <std::size_t N>
 void fill(QComboBox* box, const char* const (&items)[N]) {
@@ -93,117 +83,6 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------
-
-ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setAutoFillBackground(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(44, 20);
-    setColour(0);
-}
-
-void ColourSwatch::setColour(Colour colour) {
-    colour_ = colour & 0xFFFFFFu;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, toQColor(colour_));
-    setPalette(p);
-    emit colourChanged();
-}
-
-void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    // The colour dialog keeps the swatch's colour when cancelled.
-    const QColor chosen = QColorDialog::getColor(toQColor(colour_), window());
-    if (chosen.isValid()) setColour(rgb(chosen.red(), chosen.green(), chosen.blue()));
-}
-
-// ---------------------------------------------------------------------------------
-
-FolderLabel::FolderLabel(QWidget* parent) : QLabel(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-    setAcceptDrops(true);
-    setMinimumWidth(100);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setContentsMargins(3, 1, 3, 1);
-}
-
-void FolderLabel::setFolder(const QString& folder) {
-    folder_ = folder;
-    setToolTip(folder);
-    showElided();
-}
-
-void FolderLabel::showElided() {
-    // Long paths keep their beginning and their last folder.
-    const int room = std::max(contentsRect().width() - 2 * margin(), 10);
-    setText(fontMetrics().elidedText(folder_, Qt::ElideMiddle, room));
-}
-
-void FolderLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    showElided();
-}
-
-QMimeData* FolderLabel::dragData() const {
-    auto* mime = new QMimeData;
-    // The source's name goes along so that a label does not take its own drop, and
-    // the folder goes as the text.
-    mime->setData(QString::fromLatin1(kFolderMime), objectName().toUtf8());
-    mime->setText(folder_);
-    return mime;
-}
-
-bool FolderLabel::acceptsFrom(const QMimeData* mime) const {
-    if (!mime || !mime->hasFormat(QString::fromLatin1(kFolderMime))) return false;
-    const QString source = QString::fromUtf8(mime->data(QString::fromLatin1(kFolderMime)));
-    return source != objectName();
-}
-
-void FolderLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        pressedAt_ = event->position().toPoint();
-    }
-    QLabel::mousePressEvent(event);
-}
-
-void FolderLabel::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressed_ || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - pressedAt_).manhattanLength() <
-            QApplication::startDragDistance()) {
-        QLabel::mouseMoveEvent(event);
-        return;
-    }
-    pressed_ = false;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(dragData());
-    drag->setPixmap(grab());
-    drag->setHotSpot(pressedAt_);
-    drag->exec(Qt::CopyAction);
-}
-
-void FolderLabel::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptsFrom(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void FolderLabel::dropEvent(QDropEvent* event) {
-    if (!acceptsFrom(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    setFolder(event->mimeData()->text());
-    event->acceptProposedAction();
-}
-
-// ---------------------------------------------------------------------------------
 
 FormatDialog::~FormatDialog() {
     // Closing hands the focus on, and a calibration box that loses it would commit into a
@@ -694,21 +573,14 @@ void FormatDialog::testPrint() {
         if (width > 0) fx = 10.0 / width;
         if (height > 0) fy = 10.0 / height;
     }
-    std::unique_ptr<PrintJob> job = context_.printers.startRun(
-        this, context_.fileDialogs, QStringLiteral("印刷の調整"), surveyFolder_->folder());
-    if (!job) return;
-    QPainter painter;
-    bool painted = painter.begin(&job->device());
-    if (painted) {
-        {
-            QtDrawSurface surface(painter);
-            surface.setForeColour(0);
-            surface.setPen(PenStyle::Solid, 1);
-            surface.box(kSquareFrom * fx, kSquareFrom * fy, kSquareTo * fx, kSquareTo * fy, false);
-        }
-        painted = painter.end();
-    }
-    job->tell(this, *context_.messages, QStringLiteral("印刷の調整"), job->finish(painted));
+    const QString caption = QStringLiteral("印刷の調整");
+    runPrintJob(context_, this, {caption, surveyFolder_->folder(), caption},
+                [&](DrawSurface& surface, const QPageLayout&) {
+                    surface.setForeColour(0);
+                    surface.setPen(PenStyle::Solid, 1);
+                    surface.box(kSquareFrom * fx, kSquareFrom * fy, kSquareTo * fx, kSquareTo * fy,
+                                false);
+                });
 }
 
 }  // namespace kestrova::app

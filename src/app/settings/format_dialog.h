@@ -1,18 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QFrame>
-#include <QLabel>
-#include <QPoint>
 #include <QString>
 #include <string>
 
-#include "core/render/draw_surface.h"
-
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
-class QMimeData;
 class QPushButton;
 class QTabWidget;
 
@@ -24,51 +19,8 @@ struct MapStyle;
 namespace kestrova::app {
 
 struct AppContext;
-
-// A colour sample; a click asks for another colour.
-class ColourSwatch : public QFrame {
-    Q_OBJECT
-public:
-    explicit ColourSwatch(QWidget* parent = nullptr);
-    Colour colour() const { return colour_; }  // &H00BBGGRR
-    void setColour(Colour colour);
-
-signals:
-    void colourChanged();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Colour colour_ = 0;
-};
-
-// A framed label showing a folder. It can be dragged onto its partner label, which
-// then takes the folder; nothing else is accepted.
-class FolderLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit FolderLabel(QWidget* parent = nullptr);
-    QString folder() const { return folder_; }
-    void setFolder(const QString& folder);
-    // What a drag of this label carries.
-    QMimeData* dragData() const;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    bool acceptsFrom(const QMimeData* mime) const;
-    void showElided();
-
-    QString folder_;
-    QPoint pressedAt_;
-    bool pressed_ = false;
-};
+class ColourSwatch;
+class FolderLabel;
 
 // Form2, "書式": the working sheet's line, marker, numbering, font, notice, print
 // calibration and folder settings. Opened modally; an accepted exec() means the map

@@ -6,6 +6,9 @@ namespace kestrova {
 
 namespace {
 
+constexpr int kFirstLayoutSlot = 15;
+constexpr int kLastLayoutSlot = 28;
+
 bool isSet(const SysTable& sys, int slot) { return sys.number(slot) != 0.0; }
 
 }  // namespace
@@ -29,22 +32,61 @@ PrintLayout readPrintLayout(const SysTable& sys) {
     return l;
 }
 
-void writePrintLayout(SysTable& sys, const PrintLayout& l) {
+void writePrintField(SysTable& sys, const PrintLayout& l, PrintField field) {
     auto flag = [&](int slot, bool on) { sys.setNumber(slot, on ? 1 : 0); };
-    sys.setText(15, l.templateName);
-    flag(16, l.printMap);
-    writeSwitch(sys, 17, l.printFieldBook);
-    sys.setText(18, l.mapKind);
-    sys.setNumber(19, readLeadingNumber(l.scaleDenominator));
-    flag(20, l.showMap);
-    sys.setNumber(21, l.mapTop);
-    sys.setNumber(22, l.mapLeft);
-    flag(23, l.showScaleMark);
-    sys.setNumber(24, l.scaleMarkTop);
-    sys.setNumber(25, l.scaleMarkLeft);
-    flag(26, l.showTemplate);
-    sys.setNumber(27, l.templateTop);
-    sys.setNumber(28, l.templateLeft);
+    switch (field) {
+        case PrintField::TemplateName:
+            sys.setText(15, l.templateName);
+            break;
+        case PrintField::PrintMap:
+            flag(16, l.printMap);
+            break;
+        case PrintField::PrintFieldBook:
+            writeSwitch(sys, 17, l.printFieldBook);
+            break;
+        case PrintField::MapKind:
+            sys.setText(18, l.mapKind);
+            break;
+        case PrintField::Scale:
+            sys.setNumber(19, readLeadingNumber(l.scaleDenominator));
+            break;
+        case PrintField::ShowMap:
+            flag(20, l.showMap);
+            break;
+        case PrintField::MapTop:
+            sys.setNumber(21, l.mapTop);
+            break;
+        case PrintField::MapLeft:
+            sys.setNumber(22, l.mapLeft);
+            break;
+        case PrintField::ShowScaleMark:
+            flag(23, l.showScaleMark);
+            break;
+        case PrintField::ScaleMarkTop:
+            sys.setNumber(24, l.scaleMarkTop);
+            break;
+        case PrintField::ScaleMarkLeft:
+            sys.setNumber(25, l.scaleMarkLeft);
+            break;
+        case PrintField::ShowTemplate:
+            flag(26, l.showTemplate);
+            break;
+        case PrintField::TemplateTop:
+            sys.setNumber(27, l.templateTop);
+            break;
+        case PrintField::TemplateLeft:
+            sys.setNumber(28, l.templateLeft);
+            break;
+    }
+}
+
+void writePrintLayout(SysTable& sys, const PrintLayout& l) {
+    for (int f = 0; f <= static_cast<int>(PrintField::TemplateLeft); ++f)
+        writePrintField(sys, l, static_cast<PrintField>(f));
+}
+
+void copyPrintLayout(const SysTable& from, SysTable& to) {
+    for (int slot = kFirstLayoutSlot; slot <= kLastLayoutSlot; ++slot) to[slot] = from[slot];
 }
 
 PageScale pageScale(const std::string& typed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/survey/sys_switch.h"
@@ -47,6 +48,36 @@ PrintLayout readPrintLayout(const SysTable& sys);
 // Writes all fourteen slots: switches as 0/1 (printFieldBook as the number it holds),
 // positions and the scale as numbers (the template name and map kind as text).
 void writePrintLayout(SysTable& sys, const PrintLayout& layout);
+
+// One field of PrintLayout, for the edits that change a field alone.
+enum class PrintField {
+    TemplateName,
+    PrintMap,
+    PrintFieldBook,
+    MapKind,
+    Scale,
+    ShowMap,
+    MapTop,
+    MapLeft,
+    ShowScaleMark,
+    ScaleMarkTop,
+    ScaleMarkLeft,
+    ShowTemplate,
+    TemplateTop,
+    TemplateLeft,
+};
+// The fields that belong to the page rather than to one sheet's map: the print window
+// shows them once and its close button writes them into every sheet.
+inline constexpr std::array<PrintField, 8> kPageWideFields = {
+    PrintField::PrintMap,     PrintField::Scale,         PrintField::ShowScaleMark,
+    PrintField::ScaleMarkTop, PrintField::ScaleMarkLeft, PrintField::ShowTemplate,
+    PrintField::TemplateTop,  PrintField::TemplateLeft,
+};
+// Writes one field of `layout` as writePrintLayout does; every other slot stays as
+// stored, text and all.
+void writePrintField(SysTable& sys, const PrintLayout& layout, PrintField field);
+// The print-setting slots of `from` into `to` as they are stored.
+void copyPrintLayout(const SysTable& from, SysTable& to);
 
 // The scale a page is drawn with: N from the typed text by the leading-number rule,
 // and the text the scale mark prints. An empty or cleared box (N = 0) stands for

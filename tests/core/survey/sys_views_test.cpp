@@ -179,5 +179,93 @@ TEST(SysViews, PrintLayoutKeepsTheNumberOfTheFieldBookSwitch) {
     EXPECT_EQ(back[17], SysValue::number(2));
 }
 
+// The print window writes one field at a time (a tick, a list choice, the page-wide
+// fields into every sheet): each lands in its own slot as the whole-layout writer puts
+// it, and no other slot changes.
+TEST(SysViews, PrintFieldsAreWrittenOneAtATime) {
+    PrintLayout l;
+    l.templateName = "森林様式";
+    l.printMap = false;
+    l.printFieldBook = SysSwitch{2};
+    l.mapKind = "実測図";
+    l.scaleDenominator = "2500";
+    l.showMap = false;
+    l.mapTop = -250;
+    l.mapLeft = 1200;
+    l.showScaleMark = true;
+    l.scaleMarkTop = 300;
+    l.scaleMarkLeft = -40;
+    l.showTemplate = false;
+    l.templateTop = 15;
+    l.templateLeft = 99999;
+
+    const struct {
+        PrintField field;
+        int slot;
+        Kind kind;
+        const char* fileText;
+    } cases[] = {
+        {PrintField::TemplateName, 15, Kind::Text, "森林様式"},
+        {PrintField::PrintMap, 16, Kind::Number, " 0 "},
+        {PrintField::PrintFieldBook, 17, Kind::Number, " 2 "},
+        {PrintField::MapKind, 18, Kind::Text, "実測図"},
+        {PrintField::Scale, 19, Kind::Number, " 2500 "},
+        {PrintField::ShowMap, 20, Kind::Number, " 0 "},
+        {PrintField::MapTop, 21, Kind::Number, "-250 "},
+        {PrintField::MapLeft, 22, Kind::Number, " 1200 "},
+        {PrintField::ShowScaleMark, 23, Kind::Number, " 1 "},
+        {PrintField::ScaleMarkTop, 24, Kind::Number, " 300 "},
+        {PrintField::ScaleMarkLeft, 25, Kind::Number, "-40 "},
+        {PrintField::ShowTemplate, 26, Kind::Number, " 0 "},
+        {PrintField::TemplateTop, 27, Kind::Number, " 15 "},
+        {PrintField::TemplateLeft, 28, Kind::Number, " 99999 "},
+    };
+    SysTable whole = sentinelTable();
+    writePrintLayout(whole, l);
+    SysTable oneByOne = sentinelTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot));
+        SysTable t = sentinelTable();
+        writePrintField(t, l, c.field);
+        EXPECT_EQ(t[c.slot].kind(), c.kind);
+        EXPECT_EQ(t[c.slot].fileText(), c.fileText);
+        for (int slot = 0; slot < kSysSlotCount; ++slot) {
+            if (slot == c.slot) continue;
+            EXPECT_EQ(t.text(slot), "x" + std::to_string(slot)) << slot;
+        }
+        writePrintField(oneByOne, l, c.field);
+    }
+    for (int slot = 0; slot < kSysSlotCount; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(oneByOne[slot].kind(), whole[slot].kind());
+        EXPECT_EQ(oneByOne[slot].fileText(), whole[slot].fileText());
+    }
+    EXPECT_EQ(readPrintLayout(oneByOne), l);
+
+    // Only the page-wide fields go through the page-wide list.
+    SysTable page = sentinelTable();
+    for (PrintField f : kPageWideFields) writePrintField(page, l, f);
+    for (int slot : {15, 17, 18, 20, 21, 22})
+        EXPECT_EQ(page.text(slot), "x" + std::to_string(slot));
+    for (int slot : {16, 19, 23, 24, 25, 26, 27, 28})
+        EXPECT_EQ(page[slot].fileText(), whole[slot].fileText()) << slot;
+}
+
+// Dropping the print window's edits copies the stored print slots back as they are:
+// a text where a number belongs stays a text, and nothing outside them moves.
+TEST(SysViews, PrintLayoutCopiesItsSlotsAsStored) {
+    const SysTable from = sentinelTable();
+    SysTable to;
+    applySheetDefaults(to);
+    const SysTable before = to;
+    copyPrintLayout(from, to);
+    for (int slot = 0; slot < kSysSlotCount; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const SysValue& expected = (slot >= 15 && slot <= 28) ? from[slot] : before[slot];
+        EXPECT_EQ(to[slot].kind(), expected.kind());
+        EXPECT_EQ(to[slot].fileText(), expected.fileText());
+    }
+}
+
 }  // namespace
 }  // namespace kestrova

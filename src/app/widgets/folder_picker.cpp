@@ -1,4 +1,4 @@
-#include "app/settings/folder_picker.h"
+#include "app/widgets/folder_picker.h"
 
 #include <QComboBox>
 #include <QDir>

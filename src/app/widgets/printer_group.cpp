@@ -1,4 +1,4 @@
-#include "app/print/printer_group.h"
+#include "app/widgets/printer_group.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 
 #include "app/common/message_service.h"
 #include "app/common/printer_choice.h"
-#include "app/print/paper_names.h"
+#include "app/widgets/paper_names.h"
 
 namespace kestrova::app {
 

@@ -1,4 +1,4 @@
-#include "app/print/step_box.h"
+#include "app/widgets/step_box.h"
 
 #include <QEvent>
 #include <QSignalBlocker>

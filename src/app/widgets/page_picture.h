@@ -10,7 +10,7 @@
 namespace kestrova::app {
 
 // A page drawn once into an image the size of the widget and shown until drawn again:
-// the print window's preview and magnifier. Text is measured with the screen's real
+// the previews, the magnifier and the zoom view. Text is measured with the screen's real
 // fonts, as the printed page measures it. Positions are twips of the widget.
 class PagePicture : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/print/page_picture.h"
+#include "app/widgets/page_picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/print/paper_names.h"
+#include "app/widgets/paper_names.h"
 
 #include <array>
 #include <utility>
