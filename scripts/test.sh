@@ -10,6 +10,9 @@ jobs=$(nproc)
 # The code keeps to the committed .clang-format.
 find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
+# The includes run downward only (core below qtrender below the app; features above
+# common/ and widgets/).
+bash scripts/check_layers.sh
 
 # The print window's test prints to a real CUPS queue; cupsd stops again afterwards.
 . scripts/print_queue.sh
