@@ -47,7 +47,7 @@ bool sheetIsSound(const SurveySheet& s) {
     return true;
 }
 
-// Opens Form5 through its menu item and hands it to `drive` once it is up; whatever
+// Opens "数値の増減" through its menu item and hands it to `drive` once it is up; whatever
 // `drive` leaves open is cancelled.
 void withIncreaseDecrease(Fixture& f, const std::function<void(IncreaseDecreaseDialog*)>& drive) {
     bool reached = false;

@@ -19,7 +19,7 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// Opens Form14 through its menu item and hands it to `drive` once it is up; its OK
+// Opens "測量詳細ﾃﾞｰﾀ" through its menu item and hands it to `drive` once it is up; its OK
 // closes it afterwards.
 void withStatistics(Fixture& f, const std::function<void(StatisticsWindow*)>& drive) {
     bool reached = false;

@@ -55,7 +55,7 @@ private:
 
 namespace {
 
-// The strip behind Picture1: a forest edge with a surveyed boundary running through it,
+// The strip behind the version picture: a forest edge with a surveyed boundary running through it,
 // long enough to slide past the viewport.
 class StripPicture : public QWidget {
 public:

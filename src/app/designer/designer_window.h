@@ -26,7 +26,7 @@ class PagePreviewFrame;
 class PrinterGroup;
 class StepBox;
 
-// Form6 (様式の作成): edits a print template item by item over a quarter-size preview
+// The "様式の作成" window: edits a print template item by item over a quarter-size preview
 // of the page, with the survey maps of the stored sheets under it when asked. It reads
 // the sheets but never changes them.
 class DesignerWindow : public QDialog {

@@ -37,7 +37,7 @@ private:
     AmountField field_;
 };
 
-// Form5, "数値の増減": adds fixed amounts to the azimuth, vertical angle and slope
+// The "数値の増減" window: adds fixed amounts to the azimuth, vertical angle and slope
 // distance of the selected lines. The amounts are remembered between uses.
 // Execute changes the sheet and hands the outcome to `applied` while the dialog is
 // still open (the window rewrites its grid), then closes; the range message leaves

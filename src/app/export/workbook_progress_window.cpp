@@ -20,7 +20,7 @@ namespace {
 constexpr double kWidth = 5655, kHeight = 2040;
 constexpr double kBarWidth = 5280;
 
-// Picture1: the bar image, a band of the accent blue, drawn here in place of a bitmap.
+// The progress picture: the bar image, a band of the accent blue, drawn here in place of a bitmap.
 class BarPicture : public QWidget {
 public:
     explicit BarPicture(QWidget* parent) : QWidget(parent) {}

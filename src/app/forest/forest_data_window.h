@@ -16,7 +16,7 @@ namespace kestrova::app {
 
 struct AppContext;
 
-// Form4, "森林ﾃﾞｰﾀの登録": the forest data of the working sheet (slots 29-41), with
+// The "森林ﾃﾞｰﾀの登録" window: the forest data of the working sheet (slots 29-41), with
 // the remembered values of "kest.ini" offered in ten of its fields, and a copy of the
 // fields into another sheet. Modal; OK stores, anything else leaves the sheet as it was
 // (but for a stored date that was no date, which opening drops).

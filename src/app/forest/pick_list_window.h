@@ -14,7 +14,7 @@ namespace kestrova::app {
 
 struct AppContext;
 
-// Form9, "リストの設定": the entries of "kest.ini" on a grid, one line each and an empty
+// The "リストの設定" window: the entries of "kest.ini" on a grid, one line each and an empty
 // last line, with add, delete and OK (save). A save that fails says why and keeps the
 // window open with the edits.
 class PickListWindow : public QDialog {

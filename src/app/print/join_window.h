@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace kestrova::app {
 
-// Form10 (測点の結合): a point of the print window's selected sheet and a point of
+// The "測点の結合" window: a point of the print window's selected sheet and a point of
 // another sheet; the join gives the selected sheet the map offsets that put the first
 // point on the second.
 class JoinWindow : public QDialog {

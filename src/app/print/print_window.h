@@ -22,7 +22,7 @@ class PagePreviewFrame;
 class PrinterGroup;
 class StepBox;
 
-// Form3 (印刷): lays out the operation map of the ten sheets, previews it, and prints
+// The "印刷" window: lays out the operation map of the ten sheets, previews it, and prints
 // it with the field books. Per-sheet choices go into the stored sheets at once; the
 // page-wide ones only when the close button is used.
 class PrintWindow : public QDialog {

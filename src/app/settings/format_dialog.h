@@ -22,7 +22,7 @@ struct AppContext;
 class ColourSwatch;
 class FolderLabel;
 
-// Form2, "書式": the working sheet's line, marker, numbering, font, notice, print
+// The "書式" window: the working sheet's line, marker, numbering, font, notice, print
 // calibration and folder settings. Opened modally; an accepted exec() means the map
 // must be recomputed and drawn again (`redrawOnFocus`).
 class FormatDialog : public QDialog {

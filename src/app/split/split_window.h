@@ -21,7 +21,7 @@ struct SplitMapHooks {
     std::function<void()> hideCut;              // the cut line hidden
 };
 
-// Form11, "測量図の分断": two lists of the survey's points, the first point and the
+// The "測量図の分断" window: two lists of the survey's points, the first point and the
 // second, with the part the cut takes shown on the main map. Split writes the new
 // survey into the free stored sheet and closes; the caller then says so. Entries
 // carry their point as item data (Qt::UserRole).

@@ -27,7 +27,7 @@ private:
     RecordingSurface picture_;
 };
 
-// Form14, "測量詳細ﾃﾞｰﾀ": the fourteen figures of the working sheet and its height
+// The "測量詳細ﾃﾞｰﾀ" window: the fourteen figures of the working sheet and its height
 // profile. Reads what it is given and changes nothing; its one button closes it.
 class StatisticsWindow : public QDialog {
     Q_OBJECT

@@ -14,7 +14,7 @@ struct Workspace;
 
 namespace kestrova::app {
 
-// Form13: a folder tree under a list of drives (the file-system root, the home folder
+// The folder picker: a folder tree under a list of drives (the file-system root, the home folder
 // and mounted volumes), with OK and cancel. The folder it gives ends with "/".
 class FolderPicker : public QDialog {
     Q_OBJECT

@@ -15,7 +15,7 @@ enum class MapView { Measured = 1, Adjusted = 2, Closure = 3 };
 MapView mapViewFromMode(int viewMode);  // 2 adjusted, 3 closure, anything else measured
 inline int viewModeOf(MapView view) { return static_cast<int>(view); }
 
-// The map frame (Picture1) that holds the picture, its scroll bars and corner box.
+// The map frame that holds the picture, its scroll bars and corner box.
 struct FrameSize {
     double width = 9000.0;
     double height = 8630.0;
