@@ -49,7 +49,7 @@ void MainWindow::applyRecovered(const Recovered& recovered) {
         if (!isEmptySheet(sheetData(s))) history_.markUnsaved(s);
     }
     refreshUndoActions();
-    writeRecoveryNow();
+    scheduleRecovery();
     recomputeAndRefresh();
 }
 
