@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/common/placement_keeper.h"
 #include "app/common/twips.h"
 #include "app/entry/entry_box.h"
 #include "app/entry/survey_grid.h"
@@ -57,6 +58,15 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     buildMenusAndToolbar();
+    PlacementRule rule;
+    rule.stateSlot = 0;
+    rule.topSlot = 1;
+    rule.minWidthTwips = kMinWidth;
+    rule.minHeightTwips = kMinHeight;
+    rule.nonClientWidthTwips = kNonClientWidth;
+    rule.nonClientHeightTwips = kNonClientHeight;
+    rule.writesDefaults = true;
+    placement_ = std::make_unique<PlacementKeeper>(this, ctx_.placement, rule, central_, menuBar());
     connectSignals();
     startRecovery();
 
@@ -76,7 +86,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     zoomLabel_->setText(QString::fromStdString(formatFixed(ws_.working.view.zoom * 100, 0)) + "%");
     entryBox_->clear();
     grid_->rebuild(ws_.working, true);
-    applyPlacement();
+    placement_->apply();
 }
 
 MainWindow::~MainWindow() = default;
@@ -271,7 +281,7 @@ void MainWindow::layoutForWindowSize(double W, double H) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (isMinimized()) return;
-    recordPlacement();
+    if (placement_) placement_->record();
     double W = toTwipsX(this, central_->width()) + kNonClientWidth;
     double H = toTwipsY(this, central_->height()) + kNonClientHeight;
     layoutForWindowSize(W, H);
@@ -283,66 +293,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    recordPlacement();
+    if (placement_) placement_->record();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized() && bringPlanimeterBack())
         return;
-    if (event->type() == QEvent::WindowStateChange && !applyingPlacement_ && !isMinimized())
-        ctx_.placement[0] = isMaximized() ? "2" : "0";
-}
-
-// Placement is recorded whenever the normal window moves or changes size, so the
-// table always holds the last normal placement, also while maximized. The position is
-// the frame's, as move() takes it, and the size the one the layout works from, so a
-// start that applies the table and a close that records it write the same numbers.
-void MainWindow::recordPlacement() {
-    if (applyingPlacement_ || isMaximized() || isMinimized() || isFullScreen()) return;
-    const QPoint at = pos();
-    const QSize area = central_->size();
-    auto twips = [](double t) { return std::to_string(static_cast<long>(std::lround(t))); };
-    ctx_.placement[1] = twips(toTwipsY(this, at.y()));
-    ctx_.placement[2] = twips(toTwipsX(this, at.x()));
-    ctx_.placement[3] = twips(toTwipsX(this, area.width()) + kNonClientWidth);
-    ctx_.placement[4] = twips(toTwipsY(this, area.height()) + kNonClientHeight);
-}
-
-void MainWindow::applyPlacement() {
-    applyingPlacement_ = true;
-    auto& p = ctx_.placement;
-    double width = readLeadingNumber(p[3]);
-    double height = readLeadingNumber(p[4]);
-    QRect screen = QGuiApplication::primaryScreen()
-                       ? QGuiApplication::primaryScreen()->availableGeometry()
-                       : QRect(0, 0, 1600, 1200);
-    if (width <= 0 || height <= 0) {
-        width = kMinWidth;
-        height = kMinHeight;
-        double screenH = toTwipsY(this, screen.height());
-        double screenW = toTwipsX(this, screen.width());
-        p[1] = std::to_string(static_cast<long>(screenH / 2 - height / 2));
-        p[2] = std::to_string(static_cast<long>(screenW / 2 - width / 2));
-    }
-    width = std::max(width, kMinWidth);
-    height = std::max(height, kMinHeight);
-    const int menuHeight = menuBar()->sizeHint().height();
-    int w = toPixelsX(this, width - kNonClientWidth);
-    int h = toPixelsY(this, height - kNonClientHeight) + menuHeight;
-    int top = toPixelsY(this, readLeadingNumber(p[1]));
-    int left = toPixelsX(this, readLeadingNumber(p[2]));
-    resize(w, h);
-    move(left, top);
-    double state = readLeadingNumber(p[0]);
-    if (state == 0 || state == 1) {
-        setWindowState(Qt::WindowNoState);
-        p[0] = "0";
-    } else {
-        setWindowState(Qt::WindowMaximized);
-        p[0] = "2";
-    }
-    applyingPlacement_ = false;
+    if (event->type() == QEvent::WindowStateChange && placement_) placement_->recordState();
 }
 
 bool MainWindow::screenIsLargeEnough() const {
@@ -402,7 +360,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     endRecovery();
-    recordPlacement();
+    placement_->record();
     if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
     event->accept();
     QApplication::closeAllWindows();

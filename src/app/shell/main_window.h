@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ namespace kestrova::app {
 class EntryBox;
 class FitLabel;
 class MapPanel;
+class PlacementKeeper;
 class PlanimeterWindow;
 class SheetTabs;
 class SurveyGrid;
@@ -125,8 +127,6 @@ private:
     void buildControls();
     void buildMenusAndToolbar();
     void connectSignals();
-    void applyPlacement();
-    void recordPlacement();
     void showBlankResults();
     void refreshResultBoxes();
     void showCurrentCellInEntryBox();
@@ -223,6 +223,7 @@ private:
     QTimer* recoveryTimer_ = nullptr;
     std::optional<EditSnapshot> planimeterBefore_;  // the sheet before a transfer
 
+    std::unique_ptr<PlacementKeeper> placement_;
     QWidget* central_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     EntryBox* entryBox_ = nullptr;
@@ -251,7 +252,6 @@ private:
     // The increase/decrease dialog's remembered amounts; New, Open and a switch reset them.
     IncreaseDecreaseAmounts increaseAmounts_;
     bool commandLineHandled_ = false;
-    bool applyingPlacement_ = false;
     bool redrawOnFocus_ = false;
     bool drawFailed_ = false;
     bool drawRetry_ = false;
