@@ -34,6 +34,28 @@ class SheetsFilesTest : public QObject {
 private slots:
     void initTestCase() { installFontSubstitutions(); }
 
+    // A tab click says which sheet is active now, once, after the sheet is shown; a
+    // click on the active tab, a save-only copy and a save say nothing.
+    void aSwitchAnnouncesTheNewSheet() {
+        Fixture f;
+        typeSquare(f);
+        QSignalSpy changed(f.window->sheets(), &SheetController::sheetChanged);
+        int shownWhenAnnounced = -1;
+        QObject::connect(f.window->sheets(), &SheetController::sheetChanged, f.window.get(),
+                         [&] { shownWhenAnnounced = f.grid()->lineCount(); });
+        f.window->sheets()->onTabClicked(0);
+        f.window->sheets()->saveOnlyCopy();
+        QCOMPARE(changed.count(), 0);
+        f.window->sheets()->onTabClicked(3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 3);
+        QCOMPARE(shownWhenAnnounced, 2);
+        f.window->sheets()->onTabClicked(0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(1).at(0).toInt(), 0);
+        QCOMPARE(shownWhenAnnounced, 6);
+    }
+
     void switchingBackRestoresSheetAndView() {
         Fixture f;
         // A long survey so that the grid scrolls and the map has scroll bars at 300 %.
