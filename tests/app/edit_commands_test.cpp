@@ -103,7 +103,7 @@ private slots:
         QVERIFY(f.window->findChild<QAction*>(QStringLiteral("tb_harituke"))->isEnabled());
         QCOMPARE(f.ws().working.rowCount, 4);  // copying changes nothing
 
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         QCOMPARE(f.ws().activeSheet, 1);
         f.typeLegs({"100", "0", "5", "200", "0", "6"});
         f.grid()->setCurrent({2, kColAzimuth});
@@ -345,7 +345,7 @@ private slots:
             QCOMPARE(d->box(AmountField::VerticalAngle)->text(), QStringLiteral("84.0"));
         });
         f.messages.answerNext(MessageAnswer::Yes);
-        f.window->newSheet();
+        f.window->files()->newSheet();
         withIncreaseDecrease(f, [&](IncreaseDecreaseDialog* d) {
             QCOMPARE(d->box(AmountField::VerticalAngle)->text(), QStringLiteral("0.0"));
         });

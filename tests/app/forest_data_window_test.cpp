@@ -175,7 +175,7 @@ private slots:
 
     void copyGoesToTheChosenSheetWithSheet3Working() {
         Fixture f;
-        f.window->onTabClicked(2);
+        f.window->sheets()->onTabClicked(2);
         QCOMPARE(f.ws().activeSheet, 2);
         auto w = openForest(f);
         QComboBox* targets = w->copyTargets();
@@ -374,7 +374,7 @@ private slots:
         f.ws().working.sys.setNumber(17, 1);  // the print window's 測量ﾃﾞｰﾀの印刷
         const QString kes = f.path(QStringLiteral("plot.kes"));
         f.fileDialogs.answerNext(kes);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         QVERIFY(QFile::exists(kes));
 
         const QString pdf = f.path(QStringLiteral("plot.pdf"));

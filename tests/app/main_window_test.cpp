@@ -181,12 +181,14 @@ private slots:
 
     void commandLineOpensASurveyFile() {
         Fixture f;
-        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes"));
+        f.window->files()->readCommandLineFile(
+            QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes"));
         QCOMPARE(f.result(0), QStringLiteral("1.0000"));
         QCOMPARE(f.grid()->lineCount(), 6);
         QVERIFY(f.window->windowTitle().endsWith("square.kes]"));
         Fixture bad;
-        bad.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/legs501.kes"));
+        bad.window->files()->readCommandLineFile(
+            QStringLiteral(KESTROVA_TEST_DATA "/survey/legs501.kes"));
         QCOMPARE(bad.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
         QCOMPARE(bad.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
         QCOMPARE(bad.grid()->lineCount(), 2);
@@ -211,7 +213,8 @@ private slots:
     // (some 19,000 pixels square) must not grow the program by a picture's worth.
     void zoomKeepsMemoryFlat() {
         Fixture f;
-        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
+        f.window->files()->readCommandLineFile(
+            QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
         QCOMPARE(f.context.workspace.working.rowCount, 500);
         QVERIFY(f.messages.shown().empty());
         f.window->mapPanel()->canvas()->repaint();
@@ -232,8 +235,8 @@ private slots:
         Fixture f;
         f.typeLegs({"10", "0", "20", "100", "0", "30"});
         QCOMPARE(f.grid()->cellText(3, kColAzimuth), QString());
-        f.window->onTabClicked(1);
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(1);
+        f.window->sheets()->onTabClicked(0);
         QCOMPARE(f.grid()->lineCount(), 4);
         QCOMPARE(f.grid()->cellText(2, kColAzimuth), QStringLiteral("100.0"));
         for (int col = kColAzimuth; col <= kColSlope; ++col)
@@ -274,7 +277,8 @@ private slots:
     // 全体表示: a 500-leg plot that needs both bars at 100 % fits the frame.
     void fitShowsTheWholeSurvey() {
         Fixture f;
-        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
+        f.window->files()->readCommandLineFile(
+            QStringLiteral(KESTROVA_TEST_DATA "/survey/plot500.kes"));
         auto* panel = f.window->mapPanel();
         QVERIFY(!panel->horizontalBar()->isHidden() || !panel->verticalBar()->isHidden());
         auto* fit = f.window->findChild<QAction*>(QStringLiteral("tb_zentai"));

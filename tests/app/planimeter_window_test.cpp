@@ -21,7 +21,7 @@
 using namespace kestrova;
 using namespace kestrova::app;
 using namespace kestrova::app::testing;
-using Key = PlanimeterWindow::Key;
+using Item = PlanimeterWindow::Item;
 
 namespace {
 
@@ -142,7 +142,7 @@ void PlanimeterWindowTest::measuresTransfersAndHandsBack() {
     QCOMPARE(p->objectName(), QStringLiteral("Form7"));
 
     f.fileDialogs.answerNext(writeScan(f.path("scan.png"), 1600, 1200));
-    p->menuAction(Key::f2)->trigger();
+    p->menuAction(Item::InsertBackground)->trigger();
     QCOMPARE(f.fileDialogs.requests().back().title, QStringLiteral("背景の挿入"));
     QVERIFY(p->canvas()->hasBackground());
     QCOMPARE(p->canvas()->width(), 1600 * 96 / p->canvas()->logicalDpiX());
@@ -166,7 +166,7 @@ void PlanimeterWindowTest::measuresTransfersAndHandsBack() {
 
     QPointer<PlanimeterWindow> alive(p);
     f.messages.answerNext(MessageAnswer::Yes);
-    p->menuAction(Key::f1)->trigger();
+    p->menuAction(Item::Transfer)->trigger();
     QCOMPARE(f.messages.shown().back().caption, QStringLiteral("ﾃﾞｰﾀ移行"));
     QVERIFY(f.messages.shown().back().text.startsWith(
         QStringLiteral("この処理を実行すると、Sheet 1 ")));
@@ -195,13 +195,21 @@ void PlanimeterWindowTest::commandsFollowTheState() {
         bool on[10];  // f1 f2 f3 f4 e1 e2 e3 e4 h1 h2 (no background)
     };
     auto check = [p](const Expect& e) {
-        const Key keys[] = {Key::f1, Key::f2, Key::f3, Key::f4, Key::e1,
-                            Key::e2, Key::e3, Key::e4, Key::h1, Key::h2};
+        const Item keys[] = {Item::Transfer,
+                             Item::InsertBackground,
+                             Item::RemoveBackground,
+                             Item::Quit,
+                             Item::ScaleSetting,
+                             Item::TiltSetting,
+                             Item::SelectionColour,
+                             Item::ClearSelection,
+                             Item::Help,
+                             Item::Version};
         for (int i = 0; i < 10; ++i)
             QVERIFY2(p->menuAction(keys[i])->isEnabled() == e.on[i],
                      qPrintable(QStringLiteral("%1 item %2").arg(e.state).arg(i)));
-        QVERIFY(p->toolButton(Key::f4)->isEnabled());
-        QCOMPARE(p->toolButton(Key::h1)->isEnabled(), e.on[8]);
+        QVERIFY(p->toolButton(Item::Quit)->isEnabled());
+        QCOMPARE(p->toolButton(Item::Help)->isEnabled(), e.on[8]);
     };
     check({"idle", {false, true, false, true, true, true, true, false, true, true}});
     QCOMPARE(p->panelText(0), QStringLiteral(" 測点数： 0"));
@@ -215,11 +223,11 @@ void PlanimeterWindowTest::commandsFollowTheState() {
     check({"idle again", {false, true, false, true, true, true, true, false, true, true}});
 
     p->startTiltSetting();
-    QVERIFY(p->toolButton(Key::e2)->isChecked());
+    QVERIFY(p->toolButton(Item::TiltSetting)->isChecked());
     QCOMPARE(p->panelText(5), QStringLiteral(" 状態： 傾き設定中"));
     press(p, {100, 100});
     press(p, {200, 0});  // north-east: 45 degrees
-    QVERIFY(!p->toolButton(Key::e2)->isChecked());
+    QVERIFY(!p->toolButton(Item::TiltSetting)->isChecked());
     QCOMPARE(f.messages.shown().back().text, QStringLiteral("傾きを45.00度 に設定しました    "));
     QCOMPARE(p->session().tilt(), 45.0);
 
@@ -278,7 +286,7 @@ void PlanimeterWindowTest::scrollBarsFitTheBackground() {
     p->removeBackground();
     QCOMPARE(p->canvas()->size(), box);
     QVERIFY(!p->horizontalBar()->isVisibleTo(p));
-    QVERIFY(!p->menuAction(Key::f3)->isEnabled());
+    QVERIFY(!p->menuAction(Item::RemoveBackground)->isEnabled());
     p->close();
 }
 
@@ -345,8 +353,8 @@ void PlanimeterWindowTest::helpShowsTheManualAndTheVersionWindow() {
     f.context.documents = &opener;
     PlanimeterWindow* p = openPlanimeter(f);
     QVERIFY(p);
-    QCOMPARE(p->menuAction(Key::h1)->shortcut(), QKeySequence(Qt::Key_F1));
-    p->toolButton(Key::h1)->trigger();
+    QCOMPARE(p->menuAction(Item::Help)->shortcut(), QKeySequence(Qt::Key_F1));
+    p->toolButton(Item::Help)->trigger();
     QCOMPARE(opener.opened.size(), 1);
     QVERIFY(opener.opened[0].endsWith("manual/index.html"));
 
@@ -359,7 +367,7 @@ void PlanimeterWindowTest::helpShowsTheManualAndTheVersionWindow() {
             modal->close();
         }
     });
-    p->toolButton(Key::h2)->trigger();
+    p->toolButton(Item::Version)->trigger();
     QCOMPARE(shown, QStringLiteral("frmAbout"));
     QCOMPARE(over, p);
     p->close();
@@ -372,8 +380,8 @@ void PlanimeterWindowTest::backgroundRemovalKeepsTheClosedPolygon() {
     QVERIFY(p->loadBackground(writeScan(f.path("scan.png"), 2000, 1500)));
     clickSquare(p);
     const auto points = p->session().points();
-    QVERIFY(p->menuAction(Key::f3)->isEnabled());
-    p->menuAction(Key::f3)->trigger();
+    QVERIFY(p->menuAction(Item::RemoveBackground)->isEnabled());
+    p->menuAction(Item::RemoveBackground)->trigger();
     QVERIFY(!p->canvas()->hasBackground());
     QVERIFY(p->session().closed());
     QCOMPARE(p->session().points(), points);

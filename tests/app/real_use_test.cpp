@@ -160,7 +160,8 @@ private slots:
     // Nothing of the picture shows beside or below the scroll bars.
     void mapPictureStaysInsideTheBars() {
         Fixture f;
-        f.window->readCommandLineFile(QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes"));
+        f.window->files()->readCommandLineFile(
+            QStringLiteral(KESTROVA_TEST_DATA "/survey/square.kes"));
         MapPanel* map = f.window->mapPanel();
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(map->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -196,7 +197,7 @@ private slots:
         f.fileDialogs.answerNext(path);
         f.messages.answerNext(MessageAnswer::Yes);  // overwrite the old file
         simulateFullDiskForTesting(0);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         simulateFullDiskForTesting(std::nullopt);
         QVERIFY(!f.messages.shown().empty());
         const auto& said = f.messages.shown().back();

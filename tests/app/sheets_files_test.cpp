@@ -34,6 +34,28 @@ class SheetsFilesTest : public QObject {
 private slots:
     void initTestCase() { installFontSubstitutions(); }
 
+    // A tab click says which sheet is active now, once, after the sheet is shown; a
+    // click on the active tab, a save-only copy and a save say nothing.
+    void aSwitchAnnouncesTheNewSheet() {
+        Fixture f;
+        typeSquare(f);
+        QSignalSpy changed(f.window->sheets(), &SheetController::sheetChanged);
+        int shownWhenAnnounced = -1;
+        QObject::connect(f.window->sheets(), &SheetController::sheetChanged, f.window.get(),
+                         [&] { shownWhenAnnounced = f.grid()->lineCount(); });
+        f.window->sheets()->onTabClicked(0);
+        f.window->sheets()->saveOnlyCopy();
+        QCOMPARE(changed.count(), 0);
+        f.window->sheets()->onTabClicked(3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 3);
+        QCOMPARE(shownWhenAnnounced, 2);
+        f.window->sheets()->onTabClicked(0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(1).at(0).toInt(), 0);
+        QCOMPARE(shownWhenAnnounced, 6);
+    }
+
     void switchingBackRestoresSheetAndView() {
         Fixture f;
         // A long survey so that the grid scrolls and the map has scroll bars at 300 %.
@@ -52,13 +74,13 @@ private slots:
         f.grid()->setCurrent({15, kColVertical});
         const int topBefore = f.grid()->topLine();
 
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         QCOMPARE(f.ws().activeSheet, 1);
         QCOMPARE(f.grid()->lineCount(), 2);
         QCOMPARE(f.grid()->cellText(1, kColAzimuth), QString());
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("100%"));
 
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
         QCOMPARE(f.ws().working.rowCount, 41);
         QCOMPARE(f.grid()->cellText(2, kColAzimuth), QStringLiteral("9.0"));
         QCOMPARE(f.grid()->current(), (GridCell{15, kColVertical}));
@@ -74,8 +96,8 @@ private slots:
         f.window->zoomSlider()->setValue(150);
         emit f.window->zoomSlider()->sliderReleased();
         f.window->viewOption(MapView::Closure)->click();
-        f.window->onTabClicked(1);
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(1);
+        f.window->sheets()->onTabClicked(0);
         QVERIFY(f.window->viewOption(MapView::Closure)->isChecked());
         QCOMPARE(f.window->zoomLabel()->text(), QStringLiteral("500%"));
         f.window->viewOption(MapView::Measured)->click();
@@ -84,7 +106,7 @@ private slots:
 
     void newAsksOnlyWithDataAndResetsByItsRules() {
         Fixture f;
-        f.window->newSheet();
+        f.window->files()->newSheet();
         QVERIFY(f.messages.shown().empty());
 
         // Sheet2 holds legs: New on Sheet1 resets only Sheet1.
@@ -94,12 +116,12 @@ private slots:
         f.ws().working.fileName = "/x/a.kes";
         typeSquare(f);
         f.messages.answerNext(MessageAnswer::No);
-        f.window->newSheet();
+        f.window->files()->newSheet();
         QCOMPARE(f.messages.shown().back().text,
                  QStringLiteral("現在あるデータはすべてクリアされます。よろしいですか？"));
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("新規作成"));
         QCOMPARE(f.ws().working.rowCount, 5);
-        f.window->newSheet();
+        f.window->files()->newSheet();
         QCOMPARE(f.ws().working.rowCount, 1);
         QCOMPARE(f.grid()->lineCount(), 2);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
@@ -110,7 +132,7 @@ private slots:
         Fixture g;
         g.ws().stored[3].fileName = "/x/d.kes";
         g.ws().stored[3].view.zoom = 2.0;
-        g.window->newSheet();
+        g.window->files()->newSheet();
         QCOMPARE(g.ws().stored[3].fileName, std::string());
         QCOMPARE(g.ws().stored[3].view.zoom, 1.0);
     }
@@ -130,9 +152,9 @@ private slots:
             Fixture f;
             QString path = f.path("shared.kes");
             QVERIFY(writeSurveyFile(path.toStdString(), file));
-            if (sheet != 0) f.window->onTabClicked(sheet);
+            if (sheet != 0) f.window->sheets()->onTabClicked(sheet);
             f.fileDialogs.answerNext(path);
-            f.window->openFile();
+            f.window->files()->openFile();
             QCOMPARE(f.ws().working.rowCount, 2);
             QString expected = sheet == 0 ? QStringLiteral("9.5") : QStringLiteral("10.00");
             QCOMPARE(QString::fromStdString(f.ws().working.sys.text(12)), expected);
@@ -148,7 +170,7 @@ private slots:
         f.ws().working.fileName = "/x/plot.kes";
         QString txt = f.path("out.TXT");
         f.fileDialogs.answerNext(txt);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         QCOMPARE(f.ws().working.fileName, std::string("/x/plot.kes"));
         QVERIFY(bytesOf(txt).startsWith(
             QByteArray::fromStdString(*kestrova::encodeCp932("方位角,高低角,斜距離,備考\r\n"))));
@@ -161,7 +183,7 @@ private slots:
         existing.close();
         f.fileDialogs.answerNext(kes);
         f.messages.answerNext(MessageAnswer::No);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("ファイルの上書き確認"));
         QCOMPARE(f.messages.shown().back().text,
                  QStringLiteral("すでに同じファイルが存在します。\n上書き保存しますか？"));
@@ -169,7 +191,7 @@ private slots:
         QCOMPARE(f.ws().working.fileName, std::string("/x/plot.kes"));
         f.fileDialogs.answerNext(kes);
         f.messages.answerNext(MessageAnswer::Yes);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         QCOMPARE(f.ws().working.fileName, kes.toStdString());
         QVERIFY(readSurveyFile(kes.toStdString()));
     }
@@ -178,14 +200,14 @@ private slots:
         Fixture f;
         QString named = f.path("two.kes");
         QString unnamed = f.path("seven.kes");
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         typeSquare(f);
         f.ws().working.fileName = named.toStdString();
-        f.window->onTabClicked(6);
+        f.window->sheets()->onTabClicked(6);
         typeSquare(f);
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
         f.fileDialogs.answerNext(unnamed);
-        f.window->saveAll();
+        f.window->files()->saveAll();
         QCOMPARE(int(f.fileDialogs.requests().size()), 1);
         QCOMPARE(f.fileDialogs.requests()[0].title, QStringLiteral("名前を付けて保存"));
         QVERIFY(readSurveyFile(named.toStdString()));
@@ -199,11 +221,11 @@ private slots:
     void sheetSetSaveReopenSaveIsByteIdenticalAndSaveRewritesTheSet() {
         Fixture f;
         typeSquare(f);
-        f.window->onTabClicked(3);
+        f.window->sheets()->onTabClicked(3);
         for (const char* v : {"45", "2", "12.5", "135", "-1", "7.25"}) f.type(v);
         QString kws = f.path("all,plots.kws");
         f.fileDialogs.answerNext(kws);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         QByteArray first = bytesOf(kws);
         QVERIFY(!first.isEmpty());
 
@@ -212,19 +234,19 @@ private slots:
         g.context.programFolder = f.context.programFolder;
         for (SysTable* t : {&g.ws().working.sys, &g.ws().stored[3].sys})
             for (int slot : {42, 43}) t->setText(slot, f.context.programFolder);
-        g.window->onTabClicked(3);
+        g.window->sheets()->onTabClicked(3);
         g.fileDialogs.answerNext(kws);
-        g.window->openFile();
+        g.window->files()->openFile();
         QCOMPARE(g.ws().stored[3].rowCount, 3);
         QCOMPARE(g.ws().working.fileName, kws.toStdString());
         QCOMPARE(g.ws().stored[0].rowCount, 5);
         g.fileDialogs.answerNext(kws);
         g.messages.answerNext(MessageAnswer::Yes);
-        g.window->saveAs();
+        g.window->files()->saveAs();
         QCOMPARE(bytesOf(kws), first);
 
         // Save on a sheet named by a sheet-set file writes the whole set again.
-        g.window->save();
+        g.window->files()->save();
         QCOMPARE(bytesOf(kws), first);
         QCOMPARE(g.messages.shown().back().caption, QStringLiteral("上書き保存"));
     }
@@ -242,19 +264,19 @@ private slots:
         QVERIFY(writeSurveyFile(given.toStdString(), sheet));
 
         f.fileDialogs.answerNext(given);
-        f.window->openFile();
+        f.window->files()->openFile();
         const QString saved = f.path("saved.kes");
         f.fileDialogs.answerNext(saved);
-        f.window->saveAs();
+        f.window->files()->saveAs();
         const QByteArray first = bytesOf(saved);
 
         Fixture g;
         g.fileDialogs.answerNext(saved);
-        g.window->openFile();
+        g.window->files()->openFile();
         for (int slot : {29, 30, 35}) QCOMPARE(g.ws().working.sys.text(slot), sheet.sys.text(slot));
         g.fileDialogs.answerNext(saved);
         g.messages.answerNext(MessageAnswer::Yes);  // overwrite
-        g.window->saveAs();
+        g.window->files()->saveAs();
         QCOMPARE(bytesOf(saved), first);
     }
 
@@ -271,7 +293,7 @@ private slots:
         const QString caption = f.window->windowTitle();
         f.messages.answerNext(MessageAnswer::Discard);  // the unsaved legs are given up
         f.fileDialogs.answerNext(bad);
-        f.window->openFile();
+        f.window->files()->openFile();
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
         QVERIFY(f.ws().working == before);
         QCOMPARE(f.window->windowTitle(), caption);
@@ -303,7 +325,7 @@ private slots:
         for (const auto& c : cases) {
             // A reader that read on would hang here (the ctest limit) or run out of memory.
             f.fileDialogs.answerNext(c.path);
-            f.window->openFile();
+            f.window->files()->openFile();
             QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
             QCOMPARE(f.messages.shown().back().text, QString::fromUtf8(c.text));
         }
@@ -311,18 +333,18 @@ private slots:
 
     void closeAsksWhenAnySheetHoldsLegs() {
         Fixture f;
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         typeSquare(f);
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
         f.messages.answerNext(MessageAnswer::Cancel);
         QVERIFY(!f.window->close());
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("未保存のデータ"));
         QVERIFY(f.messages.shown().back().text.contains(QStringLiteral("Sheet2")));
         // Saved, the legs of another sheet still ask the program's question.
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         f.fileDialogs.answerNext(f.path(QStringLiteral("second.kes")));
-        f.window->save();
-        f.window->onTabClicked(0);
+        f.window->files()->save();
+        f.window->sheets()->onTabClicked(0);
         f.messages.answerNext(MessageAnswer::No);
         QVERIFY(!f.window->close());
         QCOMPARE(f.messages.shown().back().caption, QStringLiteral("終了"));

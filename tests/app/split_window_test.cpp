@@ -263,17 +263,17 @@ private slots:
         QCOMPARE(QString::fromStdString(f.window->history().undoName(1)),
                  QStringLiteral("測量図の分断"));
 
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         f.window->recomputeAndDraw();
         QVERIFY(f.result(0) != blankArea);
-        f.window->undoEdit();
+        f.window->historyControl()->undo();
         QVERIFY(isEmptySheet(f.ws().working));
         QCOMPARE(f.result(0), blankArea);
         QCOMPARE(f.result(1), blankPrecision);
         QCOMPARE(f.result(2), QStringLiteral("0.000"));
         f.window->recomputeAndDraw();
         QCOMPARE(f.result(0), blankArea);
-        f.window->redoEdit();
+        f.window->historyControl()->redo();
         QVERIFY(f.result(0) != blankArea);  // the redo computes the sheet again
     }
 

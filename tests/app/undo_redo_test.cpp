@@ -45,9 +45,9 @@ RecoveryFiles recoveryOf(const Fixture& f) {
 QString abandonedRecovery() {
     Fixture crashed;
     crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
-    crashed.window->onTabClicked(3);
+    crashed.window->sheets()->onTabClicked(3);
     crashed.typeLegs({"45", "0", "12"});
-    crashed.window->writeRecoveryNow();
+    crashed.window->historyControl()->writeRecoveryNow();
     if (ownRecovery(crashed).isEmpty()) return {};
     crashed.dir.setAutoRemove(false);
     return crashed.dir.path();
@@ -122,21 +122,21 @@ private slots:
         QVERIFY(!f.window->history().unsaved(0));
         f.type(QStringLiteral("200"));
         QVERIFY(f.window->history().unsaved(0));
-        f.window->undoEdit();
+        f.window->historyControl()->undo();
         QVERIFY(!f.window->history().unsaved(0));  // back at what the file holds
 
         f.type(QStringLiteral("250"));
-        f.window->onTabClicked(1);
+        f.window->sheets()->onTabClicked(1);
         QVERIFY(!undoAction(f)->isEnabled());
         f.typeLegs({"45", "0", "10"});
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
         QVERIFY(undoAction(f)->isEnabled());
-        f.window->undoEdit();
+        f.window->historyControl()->undo();
         QCOMPARE(f.ws().working.rows[3].azimuth, 0.0);
-        f.window->onTabClicked(1);
-        f.window->undoEdit();
-        f.window->undoEdit();
-        f.window->undoEdit();
+        f.window->sheets()->onTabClicked(1);
+        f.window->historyControl()->undo();
+        f.window->historyControl()->undo();
+        f.window->historyControl()->undo();
         QCOMPARE(f.ws().working.rowCount, 1);
         QVERIFY(!undoAction(f)->isEnabled());
     }
@@ -148,7 +148,7 @@ private slots:
         f.window->action(Command::New)->trigger();  // the scripted question says Yes
         QCOMPARE(f.ws().working.rowCount, 1);
         QCOMPARE(undoAction(f)->toolTip(), QStringLiteral("元に戻す: 新規作成"));
-        f.window->undoEdit();
+        f.window->historyControl()->undo();
         QVERIFY(f.ws().working.rows == typed.rows);
         QCOMPARE(f.ws().working.rowCount, typed.rowCount);
     }
@@ -179,7 +179,7 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(recoveredSlot(), 0.0, 30000);
 
-        f.window->undoEdit();
+        f.window->historyControl()->undo();
         QCOMPARE(f.ws().working.sys.number(16), 1.0);
         QCOMPARE(f.ws().working.rowCount, 3);  // the legs are not part of the step
     }
@@ -191,9 +191,9 @@ private slots:
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]"));
         f.typeLegs({"10", "0", "20", "100", "0", "30"});
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrova - [新規作成]*"));
-        f.window->onTabClicked(2);
+        f.window->sheets()->onTabClicked(2);
         f.typeLegs({"45", "0", "12"});
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
 
         // キャンセル: nothing happens, the window stays.
         f.messages.clear();
@@ -262,7 +262,7 @@ private slots:
             QVERIFY(leaveRecoveryIn(f, left));
             f.messages.clear();
             f.messages.answerNext(restore ? MessageAnswer::Yes : MessageAnswer::No);
-            QCOMPARE(f.window->offerRecovery(), restore);
+            QCOMPARE(f.window->historyControl()->offerRecovery(), restore);
             QCOMPARE(f.messages.shown().front().caption, QStringLiteral("データの復元"));
             QCOMPARE(f.messages.shown().front().icon, MessageIcon::Question);
             if (restore) {
@@ -291,7 +291,7 @@ private slots:
                 QVERIFY(f.window->history().unsaved(0));
                 QVERIFY(f.window->history().unsaved(3));
             }
-            QVERIFY(!f.window->offerRecovery());  // offered once
+            QVERIFY(!f.window->historyControl()->offerRecovery());  // offered once
         }
         QDir(left).removeRecursively();
     }
@@ -314,9 +314,9 @@ private slots:
         }
         QVERIFY(heldWhileTyping);
 
-        f.window->onTabClicked(4);
+        f.window->sheets()->onTabClicked(4);
         QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 4, 30000);
-        f.window->onTabClicked(0);
+        f.window->sheets()->onTabClicked(0);
         QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 0, 30000);
     }
 
@@ -336,7 +336,7 @@ private slots:
         QVERIFY2(f.messages.shown()[0].text.endsWith(QDir::toNativeSeparators(folder)),
                  qPrintable(f.messages.shown()[0].text));
         f.typeLegs({"10", "0", "20"});
-        QVERIFY(!f.window->offerRecovery());
+        QVERIFY(!f.window->historyControl()->offerRecovery());
         QCOMPARE(f.messages.shown().size(), std::size_t{1});
     }
 
@@ -350,7 +350,7 @@ private slots:
             QVERIFY(QFile::copy(left + "/" + name, f.path(name)));
         f.messages.clear();
         f.messages.answerNext(MessageAnswer::Yes);
-        QVERIFY(f.window->offerRecovery());
+        QVERIFY(f.window->historyControl()->offerRecovery());
         QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
         QDir(left).removeRecursively();
     }

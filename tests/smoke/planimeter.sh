@@ -45,6 +45,7 @@ keys "$plan" alt+f p
 name_in_dialog "背景の挿入" "$work/scan.bmp"
 eval "$(xdotool getwindowgeometry --shell "$plan")"
 ox=$((X + 150)) oy=$((Y + 150))
+placed="$X,$Y ${WIDTH}x$HEIGHT"
 
 keys "$plan" ctrl+s
 click 0 0
@@ -70,7 +71,20 @@ wait_file "$work/plot.kes"
 legs=$(sed -n '2,5p' "$work/plot.kes" | awk '{ printf "%s %s %.3f\n", $4, $5, $6 }')
 want=$'90 3 100.137\n180 0 100.000\n270 -1.5 100.034\n0 -1 100.015'
 [ "$legs" = "$want" ] || fail "the transferred legs are"$'\n'"$legs"$'\n'"not"$'\n'"$want"
+# Opened again, the planimeter comes back where and as large as it was left: the window
+# manager's frame is not counted into the size it keeps.
+keys "$main" alt+t q
+plan=$(wait_window "^森林ﾌﾟﾗﾆﾒｰﾀｰ\$") || fail "the planimeter did not open again"
+at_its_place() {
+  eval "$(xdotool getwindowgeometry --shell "$plan")"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$placed" ]
+}
+wait_until at_its_place ||
+  fail "the planimeter came back at $X,$Y ${WIDTH}x$HEIGHT, not at $placed"
+keys "$plan" alt+f x
+w=$(wait_window "^森林ﾌﾟﾗﾆﾒｰﾀｰの終了\$") && keys "$w" Return
+wait_gone "$plan" || fail "the planimeter stayed open after its quit question"
 keys "$main" alt+f x
 w=$(wait_window "^終了\$") && keys "$w" Return
 wait_until program_ended "$app_pid"
-echo "planimeter: square measured, transferred and saved"
+echo "planimeter: square measured, transferred and saved; it came back at its place"

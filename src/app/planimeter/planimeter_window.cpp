@@ -4,11 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +22,10 @@
 
 #include "app/common/app_context.h"
 #include "app/common/manual.h"
+#include "app/common/placement_keeper.h"
 #include "app/common/toolbar_icons.h"
 #include "app/common/twips.h"
 #include "app/planimeter/planimeter_canvas.h"
-#include "core/planimeter/image_memory.h"
 #include "core/survey/numbers.h"
 
 namespace kestrova::app {
@@ -46,42 +44,20 @@ constexpr int kTitlePixels = 40;            // title bar and bottom frame
 constexpr int kStateSlot = 5;
 constexpr int kTopSlot = 6;
 
+PlacementRule placementRule() {
+    PlacementRule rule;
+    rule.stateSlot = kStateSlot;
+    rule.topSlot = kTopSlot;
+    rule.minWidthTwips = kMinWidthTwips;
+    rule.minHeightTwips = kMinHeightTwips;
+    return rule;
+}
+
 const QColor kFirstHighlight(49, 106, 197);
 const QColor kNextHighlight(0, 0, 128);
 
-// The last picture chosen in this run, for the next dialog.
-QString& backgroundPath() {
-    static QString path;
-    return path;
-}
-
 QString text(double value, int decimals) {
     return QString::fromStdString(formatFixed(value, decimals));
-}
-
-// Why the reader gave up, as the user reads it, with the reader's own words after it.
-QString unreadableReason(const QImageReader& reader) {
-    QString reason;
-    switch (reader.error()) {
-        case QImageReader::FileNotFoundError:
-            reason = QStringLiteral("ファイルが見つかりません");
-            break;
-        case QImageReader::DeviceError:
-            reason = QStringLiteral("ファイルを読めません");
-            break;
-        case QImageReader::UnsupportedFormatError:
-            reason = QStringLiteral("対応していない形式か、画像ではありません");
-            break;
-        case QImageReader::InvalidDataError:
-            reason = QStringLiteral("画像のデータが壊れているか、途中で切れています");
-            break;
-        default:
-            reason = QStringLiteral("画像を展開できません（メモリー不足の場合があります）");
-            break;
-    }
-    const QString detail = reader.errorString();
-    if (!detail.isEmpty()) reason += QStringLiteral("（%1）").arg(detail);
-    return reason;
 }
 
 // The command icons: the normal tile, and its greyed image while disabled.
@@ -116,7 +92,9 @@ PlanimeterWindow::PlanimeterWindow(AppContext& context, QWidget* parent)
     // The least size counts the frame and title bar, which the window manager adds.
     setMinimumSize(toPixelsX(this, kMinWidthTwips) - kFramePixels,
                    toPixelsY(this, kMinHeightTwips) - kTitlePixels);
-    applyPlacement();
+    placement_ = std::make_unique<PlacementKeeper>(this, ctx_.placement, placementRule(), this);
+    placement_->apply();
+    layoutControls();
     showPanels();
     resetPointList();
     updateCommands();
@@ -126,37 +104,40 @@ PlanimeterWindow::~PlanimeterWindow() = default;
 
 void PlanimeterWindow::buildMenusAndToolbar() {
     QMenuBar* bar = menuBar();
-    auto add = [this](QMenu* menu, Key key, const QString& caption, const QString& shortcut,
+    auto add = [this](QMenu* menu, Item item, const QString& caption, const QString& shortcut,
                       void (PlanimeterWindow::*slot)()) {
         QAction* a = menu->addAction(caption);
         if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
         if (slot) connect(a, &QAction::triggered, this, slot);
-        menu_[static_cast<std::size_t>(key)] = a;
+        menu_[static_cast<std::size_t>(item)] = a;
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    add(file, Key::f1, QStringLiteral("測量ﾃﾞｰﾀの移行(&M)"), QStringLiteral("Ctrl+M"),
+    add(file, Item::Transfer, QStringLiteral("測量ﾃﾞｰﾀの移行(&M)"), QStringLiteral("Ctrl+M"),
         &PlanimeterWindow::transferToSheet);
     file->addSeparator();
-    add(file, Key::f2, QStringLiteral("背景の挿入(&P)"), {}, &PlanimeterWindow::insertBackground);
-    add(file, Key::f3, QStringLiteral("背景の削除(&D)"), {}, &PlanimeterWindow::removeBackground);
+    add(file, Item::InsertBackground, QStringLiteral("背景の挿入(&P)"), {},
+        &PlanimeterWindow::insertBackground);
+    add(file, Item::RemoveBackground, QStringLiteral("背景の削除(&D)"), {},
+        &PlanimeterWindow::removeBackground);
     file->addSeparator();
-    QAction* quit = add(file, Key::f4, QStringLiteral("森林ﾌﾟﾗﾆﾒｰﾀｰの終了(&X)"), {}, nullptr);
+    QAction* quit = add(file, Item::Quit, QStringLiteral("森林ﾌﾟﾗﾆﾒｰﾀｰの終了(&X)"), {}, nullptr);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    add(edit, Key::e1, QStringLiteral("縮尺の設定(&S)"), QStringLiteral("Ctrl+S"),
+    add(edit, Item::ScaleSetting, QStringLiteral("縮尺の設定(&S)"), QStringLiteral("Ctrl+S"),
         &PlanimeterWindow::startScaleSetting);
-    add(edit, Key::e2, QStringLiteral("傾きの設定(&N)"), QStringLiteral("Ctrl+N"),
+    add(edit, Item::TiltSetting, QStringLiteral("傾きの設定(&N)"), QStringLiteral("Ctrl+N"),
         &PlanimeterWindow::startTiltSetting);
-    add(edit, Key::e3, QStringLiteral("選択色の指定(&C)"), {},
+    add(edit, Item::SelectionColour, QStringLiteral("選択色の指定(&C)"), {},
         &PlanimeterWindow::chooseSelectionColour);
     edit->addSeparator();
-    add(edit, Key::e4, QStringLiteral("選択範囲の解除(&K)"), QStringLiteral("Ctrl+K"),
+    add(edit, Item::ClearSelection, QStringLiteral("選択範囲の解除(&K)"), QStringLiteral("Ctrl+K"),
         &PlanimeterWindow::clearSelection);
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    QAction* manual = add(help, Key::h1, QStringLiteral("ﾍﾙﾌﾟ(&H)"), QStringLiteral("F1"), nullptr);
+    QAction* manual =
+        add(help, Item::Help, QStringLiteral("ﾍﾙﾌﾟ(&H)"), QStringLiteral("F1"), nullptr);
     connect(manual, &QAction::triggered, this, [this] { showManual(ctx_, this); });
-    QAction* version = add(help, Key::h2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), {}, nullptr);
+    QAction* version = add(help, Item::Version, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), {}, nullptr);
     connect(version, &QAction::triggered, this, [this] { showVersionWindow(ctx_, this); });
 
     toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
@@ -164,31 +145,36 @@ void PlanimeterWindow::buildMenusAndToolbar() {
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(20, 20));
     struct Button {
-        Key key;
+        Item item;
         const char* name;
         const char* glyph;
         const char* tip;
     };
     const Button buttons[] = {
-        {Key::f1, "f1", "移", "測量ﾃﾞｰﾀの移行"}, {Key::f2, "f2", "背", "背景の挿入"},
-        {Key::f3, "f3", "消", "背景の削除"},     {Key::f4, "f4", "終", "森林ﾌﾟﾗﾆﾒｰﾀｰの終了"},
-        {Key::e1, "e1", "縮", "縮尺の設定"},     {Key::e2, "e2", "傾", "傾きの設定"},
-        {Key::e3, "e3", "色", "選択色の指定"},   {Key::e4, "e4", "解", "選択範囲の解除"},
-        {Key::h1, "h1", "？", "ﾍﾙﾌﾟ"},           {Key::h2, "h2", "版", "ﾊﾞｰｼﾞｮﾝ情報"},
+        {Item::Transfer, "f1", "移", "測量ﾃﾞｰﾀの移行"},
+        {Item::InsertBackground, "f2", "背", "背景の挿入"},
+        {Item::RemoveBackground, "f3", "消", "背景の削除"},
+        {Item::Quit, "f4", "終", "森林ﾌﾟﾗﾆﾒｰﾀｰの終了"},
+        {Item::ScaleSetting, "e1", "縮", "縮尺の設定"},
+        {Item::TiltSetting, "e2", "傾", "傾きの設定"},
+        {Item::SelectionColour, "e3", "色", "選択色の指定"},
+        {Item::ClearSelection, "e4", "解", "選択範囲の解除"},
+        {Item::Help, "h1", "？", "ﾍﾙﾌﾟ"},
+        {Item::Version, "h2", "版", "ﾊﾞｰｼﾞｮﾝ情報"},
     };
     for (const Button& b : buttons) {
-        if (b.key == Key::e1 || b.key == Key::h1) toolbar_->addSeparator();
+        if (b.item == Item::ScaleSetting || b.item == Item::Help) toolbar_->addSeparator();
         QAction* t = toolbar_->addAction(planimeterIcon(QString::fromUtf8(b.glyph)),
                                          QString::fromUtf8(b.tip));
         t->setObjectName(QString::fromLatin1(b.name));
-        QAction* target = menu_[static_cast<std::size_t>(b.key)];
+        QAction* target = menu_[static_cast<std::size_t>(b.item)];
         connect(t, &QAction::triggered, target, &QAction::trigger);
-        if (b.key == Key::e1 || b.key == Key::e2) t->setCheckable(true);
-        tools_[static_cast<std::size_t>(b.key)] = t;
+        if (b.item == Item::ScaleSetting || b.item == Item::TiltSetting) t->setCheckable(true);
+        tools_[static_cast<std::size_t>(b.item)] = t;
     }
     // The quit button works in every state, also while the menu item is off.
-    disconnect(toolButton(Key::f4), &QAction::triggered, nullptr, nullptr);
-    connect(toolButton(Key::f4), &QAction::triggered, this, &QWidget::close);
+    disconnect(toolButton(Item::Quit), &QAction::triggered, nullptr, nullptr);
+    connect(toolButton(Item::Quit), &QAction::triggered, this, &QWidget::close);
 }
 
 void PlanimeterWindow::buildControls() {
@@ -259,55 +245,20 @@ QString PlanimeterWindow::panelText(int panel) const {
 
 // ---- Placement and layout ----
 
-void PlanimeterWindow::applyPlacement() {
-    applyingPlacement_ = true;
-    auto& p = ctx_.placement;
-    double width = readLeadingNumber(p[kTopSlot + 2]);
-    double height = readLeadingNumber(p[kTopSlot + 3]);
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect(0, 0, 1600, 1200);
-    double top = readLeadingNumber(p[kTopSlot]);
-    double left = readLeadingNumber(p[kTopSlot + 1]);
-    if (width <= 0 || height <= 0) {
-        width = kMinWidthTwips;
-        height = kMinHeightTwips;
-        top = toTwipsY(this, screen.height()) / 2 - height / 2;
-        left = toTwipsX(this, screen.width()) / 2 - width / 2;
-    }
-    width = std::max(width, kMinWidthTwips);
-    height = std::max(height, kMinHeightTwips);
-    resize(toPixelsX(this, width), toPixelsY(this, height));
-    move(toPixelsX(this, left), toPixelsY(this, top));
-    const double state = readLeadingNumber(p[kStateSlot]);
-    setWindowState(state == 0 || state == 1 ? Qt::WindowNoState : Qt::WindowMaximized);
-    applyingPlacement_ = false;
-    layoutControls();
-}
-
-void PlanimeterWindow::recordPlacement() {
-    if (applyingPlacement_ || windowState() != Qt::WindowNoState) return;
-    auto twips = [](double t) { return std::to_string(static_cast<long>(std::lround(t))); };
-    ctx_.placement[kTopSlot] = twips(toTwipsY(this, pos().y()));
-    ctx_.placement[kTopSlot + 1] = twips(toTwipsX(this, pos().x()));
-    ctx_.placement[kTopSlot + 2] = twips(toTwipsX(this, width()));
-    ctx_.placement[kTopSlot + 3] = twips(toTwipsY(this, height()));
-}
-
 void PlanimeterWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    recordPlacement();
+    if (placement_) placement_->record();
     layoutControls();
 }
 
 void PlanimeterWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    recordPlacement();
+    if (placement_) placement_->record();
 }
 
 void PlanimeterWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || applyingPlacement_) return;
+    if (event->type() != QEvent::WindowStateChange || !placement_ || placement_->applying()) return;
     if (isMinimized()) {
         // The main window stands in for both while minimized.
         handedBack_ = true;
@@ -315,14 +266,13 @@ void PlanimeterWindow::changeEvent(QEvent* event) {
         emit handedOver();
         return;
     }
-    ctx_.placement[kStateSlot] = isMaximized() ? "2" : "0";
+    placement_->recordState();
 }
 
 void PlanimeterWindow::comeBack() {
     if (!handedBack_) return;
     handedBack_ = false;
-    const double state = readLeadingNumber(ctx_.placement[kStateSlot]);
-    if (state == 0 || state == 1)
+    if (placement_->storedStateIsNormal())
         showNormal();
     else
         showMaximized();
@@ -406,25 +356,26 @@ void PlanimeterWindow::updateCommands() {
     const PlanimeterState state = session_.state();
     const bool idle = state == PlanimeterState::Idle;
     const bool closed = state == PlanimeterState::Closed;
-    auto set = [this](Key key, bool on) {
-        menuAction(key)->setEnabled(on);
-        toolButton(key)->setEnabled(on);
+    auto set = [this](Item item, bool on) {
+        menuAction(item)->setEnabled(on);
+        toolButton(item)->setEnabled(on);
     };
-    set(Key::f1, closed);
-    set(Key::f2, idle);
-    set(Key::f3, (idle || closed) && canvas_->hasBackground());
-    set(Key::f4, idle || closed);
-    toolButton(Key::f4)->setEnabled(true);
-    for (Key k : {Key::e1, Key::e2, Key::e3}) set(k, idle);
-    set(Key::e4, closed);
-    set(Key::h1, idle || closed);
-    set(Key::h2, idle || closed);
+    set(Item::Transfer, closed);
+    set(Item::InsertBackground, idle);
+    set(Item::RemoveBackground, (idle || closed) && canvas_->hasBackground());
+    set(Item::Quit, idle || closed);
+    toolButton(Item::Quit)->setEnabled(true);
+    for (Item k : {Item::ScaleSetting, Item::TiltSetting, Item::SelectionColour}) set(k, idle);
+    set(Item::ClearSelection, closed);
+    set(Item::Help, idle || closed);
+    set(Item::Version, idle || closed);
     const PlanimeterMode mode = session_.mode();
-    toolButton(Key::e1)->setChecked(mode == PlanimeterMode::ScaleSetting);
-    toolButton(Key::e2)->setChecked(mode == PlanimeterMode::TiltSetting);
+    toolButton(Item::ScaleSetting)->setChecked(mode == PlanimeterMode::ScaleSetting);
+    toolButton(Item::TiltSetting)->setChecked(mode == PlanimeterMode::TiltSetting);
     if (mode != PlanimeterMode::RangeSelection) {
         // A setting in progress shows its button pressed, not greyed.
-        toolButton(mode == PlanimeterMode::ScaleSetting ? Key::e1 : Key::e2)->setEnabled(true);
+        toolButton(mode == PlanimeterMode::ScaleSetting ? Item::ScaleSetting : Item::TiltSetting)
+            ->setEnabled(true);
     }
 }
 
@@ -614,143 +565,6 @@ void PlanimeterWindow::onRightPressed(CanvasPoint at) {
     }
     showPanels();
     updateCommands();
-}
-
-// ---- Menu commands ----
-
-void PlanimeterWindow::startScaleSetting() {
-    if (session_.state() != PlanimeterState::Idle) return;
-    session_.startScaleSetting();
-    showPanels();
-    updateCommands();
-}
-
-void PlanimeterWindow::startTiltSetting() {
-    if (session_.state() != PlanimeterState::Idle) return;
-    session_.startTiltSetting();
-    showPanels();
-    updateCommands();
-}
-
-void PlanimeterWindow::chooseSelectionColour() {
-    const auto colour = chooseColour(this, canvas_->selectionColour());
-    if (colour) canvas_->setSelectionColour(*colour);
-}
-
-void PlanimeterWindow::clearSelection() {
-    session_.clearSelection();
-    canvas_->setRubberBand(std::nullopt);
-    if (!canvas_->hasBackground()) {
-        const QSignalBlocker bx(horizontalBar_);
-        const QSignalBlocker by(verticalBar_);
-        horizontalBar_->setValue(0);
-        verticalBar_->setValue(0);
-    }
-    resetPointList();
-    fitCanvas();
-    canvas_->redrawFigure();
-    panels_[1]->setText(QStringLiteral(" 方位角： 0.00 度"));
-    panels_[2]->setText(QStringLiteral(" 水平距離： 0.00 ｍ"));
-    showPanels();
-    updateCommands();
-}
-
-void PlanimeterWindow::insertBackground() {
-    if (session_.state() != PlanimeterState::Idle) return;
-    FileDialogRequest request;
-    request.title = QStringLiteral("背景の挿入");
-    request.filter = QStringLiteral(
-        "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff)|*.bmp *.png *.jpg *.jpeg *.gif "
-        "*.tif *.tiff|ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|");
-    if (!backgroundPath().isEmpty()) {
-        const QFileInfo last(backgroundPath());
-        request.folder = last.absolutePath() + QLatin1Char('/');
-        request.fileName = last.fileName();
-    } else {
-        request.folder = QString::fromStdString(ctx_.workspace.working.sys[42].toText());
-    }
-    const QString path = ctx_.fileDialogs->openFile(this, request);
-    if (path.isEmpty()) return;
-    if (loadBackground(path)) backgroundPath() = path;
-}
-
-bool PlanimeterWindow::loadBackground(const QString& path) {
-    // The memory this process can really get (its address-space limit, its cgroup, what
-    // the machine has free), not the machine's size.
-    QImageReader::setAllocationLimit(imageAllocationLimitMb(currentMemoryFigures()));
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // Four bytes a pixel at most once decoded; over the limit the reader would fail
-    // with nothing said, so the user is told why.
-    if (size.isValid() && double(size.width()) * double(size.height()) * 4.0 >
-                              double(QImageReader::allocationLimit()) * 1024.0 * 1024.0) {
-        ctx_.messages->tell(
-            this,
-            QStringLiteral("画像が大きすぎるため背景に使えません。（%1 × %2 ﾋﾟｸｾﾙ）")
-                .arg(size.width())
-                .arg(size.height()),
-            QStringLiteral("背景の挿入"), MessageIcon::Exclamation);
-        return false;
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        ctx_.messages->tell(
-            this, QStringLiteral("画像を読み込めません: %1").arg(unreadableReason(reader)),
-            QStringLiteral("背景の挿入"), MessageIcon::Exclamation);
-        return false;
-    }
-
-    const QSignalBlocker bx(horizontalBar_);
-    const QSignalBlocker by(verticalBar_);
-    horizontalBar_->setValue(0);
-    verticalBar_->setValue(0);
-    canvas_->setBackground(std::move(image));
-    fitCanvas();
-    updateCommands();
-    return true;
-}
-
-void PlanimeterWindow::removeBackground() {
-    if (!canvas_->hasBackground()) return;
-    canvas_->clearBackground();
-    if (!session_.closed()) {
-        const QSignalBlocker bx(horizontalBar_);
-        const QSignalBlocker by(verticalBar_);
-        horizontalBar_->setValue(0);
-        verticalBar_->setValue(0);
-        canvas_->setSizeTwips(0, 0);
-    }
-    fitCanvas();
-    canvas_->redrawFigure();
-    updateCommands();
-}
-
-void PlanimeterWindow::transferToSheet() {
-    if (!session_.closed()) return;
-    const Prompt question = transferPrompt(ctx_.workspace);
-    if (ctx_.messages->ask(this, QString::fromStdString(question.text),
-                           QString::fromStdString(question.caption)) != MessageAnswer::Yes)
-        return;
-    transferToActiveSheet(session_, ctx_.workspace);
-    transferred_ = true;
-    close();
-}
-
-void PlanimeterWindow::closeEvent(QCloseEvent* event) {
-    if (closing_) return;
-    if (!transferred_) {
-        const Prompt question = planimeterClosePrompt();
-        if (ctx_.messages->ask(this, QString::fromStdString(question.text),
-                               QString::fromStdString(question.caption)) != MessageAnswer::Yes) {
-            event->ignore();
-            return;
-        }
-    }
-    closing_ = true;
-    recordPlacement();
-    if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
-    event->accept();
-    emit finished(transferred_);
 }
 
 }  // namespace kestrova::app

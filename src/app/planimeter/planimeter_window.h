@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/planimeter/planimeter_session.h"
@@ -21,6 +22,7 @@ class QWidget;
 namespace kestrova::app {
 
 struct AppContext;
+class PlacementKeeper;
 class PlanimeterCanvas;
 
 // Form7 (森林ﾌﾟﾗﾆﾒｰﾀｰ): measures a plot clicked on a scanned map and moves it into the
@@ -32,7 +34,19 @@ public:
     explicit PlanimeterWindow(AppContext& context, QWidget* parent = nullptr);
     ~PlanimeterWindow() override;
 
-    enum class Key { f1, f2, f3, f4, e1, e2, e3, e4, h1, h2 };
+    // The commands of the menus, each with its toolbar button.
+    enum class Item {
+        Transfer,
+        InsertBackground,
+        RemoveBackground,
+        Quit,
+        ScaleSetting,
+        TiltSetting,
+        SelectionColour,
+        ClearSelection,
+        Help,
+        Version
+    };
 
     const PlanimeterSession& session() const { return session_; }
     PlanimeterCanvas* canvas() const { return canvas_; }
@@ -42,8 +56,8 @@ public:
     QWidget* cornerBox() const { return cornerBox_; }
     QTableWidget* pointList() const { return pointList_; }
     QLineEdit* heightBox() const { return heightBox_; }
-    QAction* menuAction(Key key) const { return menu_[static_cast<std::size_t>(key)]; }
-    QAction* toolButton(Key key) const { return tools_[static_cast<std::size_t>(key)]; }
+    QAction* menuAction(Item item) const { return menu_[static_cast<std::size_t>(item)]; }
+    QAction* toolButton(Item item) const { return tools_[static_cast<std::size_t>(item)]; }
     // The texts of the six status panels: count, azimuth, distance, total, area, state.
     QString panelText(int panel) const;
     bool transferred() const { return transferred_; }
@@ -86,8 +100,6 @@ protected:
 private:
     void buildMenusAndToolbar();
     void buildControls();
-    void applyPlacement();
-    void recordPlacement();
     void layoutControls();
     void layoutScrollBars();
     void fitCanvas();
@@ -108,6 +120,7 @@ private:
 
     AppContext& ctx_;
     PlanimeterSession session_;
+    std::unique_ptr<PlacementKeeper> placement_;
     QToolBar* toolbar_ = nullptr;
     QWidget* central_ = nullptr;
     QWidget* container_ = nullptr;
@@ -127,7 +140,6 @@ private:
     int selectedRow_ = -1;
     bool transferred_ = false;
     bool handedBack_ = false;
-    bool applyingPlacement_ = false;
     bool closing_ = false;
 };
 

@@ -17,11 +17,19 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/common/placement_keeper.h"
 #include "app/common/twips.h"
 #include "app/entry/entry_box.h"
 #include "app/entry/survey_grid.h"
 #include "app/mapview/map_panel.h"
 #include "app/sheets/sheet_tabs.h"
+#include "app/shell/controllers/command_support.h"
+#include "app/shell/controllers/edit_controller.h"
+#include "app/shell/controllers/file_controller.h"
+#include "app/shell/controllers/history_controller.h"
+#include "app/shell/controllers/map_controller.h"
+#include "app/shell/controllers/sheet_controller.h"
+#include "app/shell/controllers/tool_window_controller.h"
 #include "app/shell/fit_label.h"
 #include "core/settings/placement_file.h"
 #include "core/survey/numbers.h"
@@ -45,50 +53,113 @@ constexpr double kNonClientHeight = 690.0;
 constexpr double kScreenNeedWidth = 14505.0;
 constexpr double kScreenNeedHeight = 10515.0;
 
-const QColor kAccent(0x00, 0x46, 0xD5);   // &H00D54600
-const QColor kWarning(0xFF, 0x00, 0x00);  // &H000000FF
+const QColor kAccent(0x00, 0x46, 0xD5);  // &H00D54600
 
 QString colourStyle(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
 
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
-    : QMainWindow(parent), ctx_(context), ws_(context.workspace) {
+    : QMainWindow(parent), parts_{context, context.workspace, this} {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     buildMenusAndToolbar();
-    connectSignals();
-    startRecovery();
+    PlacementRule rule;
+    rule.stateSlot = 0;
+    rule.topSlot = 1;
+    rule.minWidthTwips = kMinWidth;
+    rule.minHeightTwips = kMinHeight;
+    rule.nonClientWidthTwips = kNonClientWidth;
+    rule.nonClientHeightTwips = kNonClientHeight;
+    rule.writesDefaults = true;
+    placement_ =
+        std::make_unique<PlacementKeeper>(this, context.placement, rule, central_, menuBar());
+    buildControllers();
 
     // Start-up: the manual button only when there is a manual.
-    bool hasManual = QFile::exists(QString::fromStdString(ctx_.programFolder) + "manual.pdf");
+    bool hasManual = QFile::exists(QString::fromStdString(parts_.ctx.programFolder) + "manual.pdf");
     action(Command::Manual)->setVisible(hasManual);
-    if (QAction* button = toolButtons_[indexOf(Command::Manual)]) button->setVisible(hasManual);
+    if (QAction* button = parts_.toolButton(Command::Manual)) button->setVisible(hasManual);
 
     // Paste becomes possible only after a copy.
     action(Command::PasteRows)->setEnabled(false);
 
-    ws_.closureZoom = 1.0;
-    zoomSlider_->setValue(100);
-    showBlankResults();
+    Workspace& ws = parts_.ws;
+    ws.closureZoom = 1.0;
+    parts_.zoomSlider->setValue(100);
+    map_->showBlankResults();
     updateCaption();
-    zoomSlider_->setEnabled(false);
-    zoomLabel_->setText(QString::fromStdString(formatFixed(ws_.working.view.zoom * 100, 0)) + "%");
-    entryBox_->clear();
-    grid_->rebuild(ws_.working, true);
-    applyPlacement();
+    parts_.zoomSlider->setEnabled(false);
+    parts_.zoomLabel->setText(QString::fromStdString(formatFixed(ws.working.view.zoom * 100, 0)) +
+                              "%");
+    parts_.entryBox->clear();
+    parts_.grid->rebuild(ws.working, true);
+    placement_->apply();
 }
 
 MainWindow::~MainWindow() = default;
 
-QLineEdit* MainWindow::entryBox() const { return entryBox_; }
+QLineEdit* MainWindow::entryBox() const { return parts_.entryBox; }
 
-QRadioButton* MainWindow::viewOption(MapView view) const {
-    return viewOptions_[viewModeOf(view) - 1];
-}
+QRadioButton* MainWindow::viewOption(MapView view) const { return parts_.viewOption(view); }
 
 FitLabel* MainWindow::resultLabel(int index) const {
-    return (index >= 0 && index < 4) ? resultValues_[index] : nullptr;
+    return (index >= 0 && index < 4) ? parts_.resultValues[static_cast<std::size_t>(index)]
+                                     : nullptr;
+}
+
+// The controllers, lowest first: each takes only those below it, and tells the window
+// through signals what it shows.
+void MainWindow::buildControllers() {
+    history_ = new HistoryController(parts_.ctx, this, [this] {
+        const GridSelection s = selectionOf(*parts_.grid);
+        return GridCursor{s.cursor.line, s.cursor.col, s.end.line, s.end.col};
+    });
+    map_ = new MapController(parts_, this);
+    sheets_ = new SheetController(parts_, *map_, *history_, this);
+    files_ = new FileController(parts_, *history_, *sheets_, *map_, this);
+    edits_ = new EditController(parts_, *history_, *sheets_, *map_, this);
+    tools_ = new ToolWindowController(parts_, *history_, *sheets_, *map_, this);
+    connect(history_, &HistoryController::stepsChanged, this, &MainWindow::updateCaption);
+    connect(sheets_, &SheetController::captionChanged, this, &MainWindow::updateCaption);
+    connect(files_, &FileController::captionChanged, this, &MainWindow::updateCaption);
+    connect(edits_, &EditController::captionChanged, this, &MainWindow::updateCaption);
+
+    connect(action(Command::Exit), &QAction::triggered, this, &MainWindow::close);
+    connect(action(Command::New), &QAction::triggered, files_, &FileController::newSheet);
+    connect(action(Command::Open), &QAction::triggered, files_, &FileController::openFile);
+    connect(action(Command::OpenRecovery), &QAction::triggered, files_,
+            &FileController::openKeptRecovery);
+    connect(action(Command::SaveAs), &QAction::triggered, files_, &FileController::saveAs);
+    connect(action(Command::Save), &QAction::triggered, files_, &FileController::save);
+    connect(action(Command::SaveAll), &QAction::triggered, files_, &FileController::saveAll);
+    connect(action(Command::FitMap), &QAction::triggered, map_, &MapController::onFitMap);
+    // The manual item is offered while the manual exists; it and the hidden profile
+    // view do nothing when chosen.
+    connect(action(Command::ProfileView), &QAction::triggered, this, [] {});
+    edits_->connectCommands();
+    history_->setActions(action(Command::Undo), action(Command::Redo),
+                         parts_.toolButton(Command::Undo), parts_.toolButton(Command::Redo));
+    history_->refreshActions();
+    tools_->connectCommands();
+
+    connect(parts_.entryBox, &EntryBox::focused, map_, &MapController::onEntryFocused);
+    connect(parts_.grid, &SurveyGrid::contextMenuAt, this,
+            [this](const QPoint& pos) { editMenu_->popup(pos); });
+    map_->connectControls(drawButton_, zoom100Button_, fitButton_);
+    connect(parts_.sheetTabs, &SheetTabs::tabClicked, sheets_, &SheetController::onTabClicked);
+    // A restore shows the sheet that was shown.
+    connect(sheets_, &SheetController::sheetChanged, history_,
+            &HistoryController::handOverRecovery);
+
+    connect(history_, &HistoryController::recovered, this, [this] {
+        parts_.sheetTabs->setActiveSheet(parts_.ws.activeSheet);
+        updateCaption();
+        sheets_->afterSheetRead();
+        sheets_->refreshTabToolTips();
+    });
+    connect(history_, &HistoryController::recoverySettled, map_,
+            &MapController::recomputeAndRefresh);
 }
 
 void MainWindow::buildControls() {
@@ -105,16 +176,16 @@ void MainWindow::buildControls() {
     viewOptionsFrame_->setObjectName(QStringLiteral("Frame1"));
     viewOptionsFrame_->setFrameShape(QFrame::NoFrame);
 
-    entryBox_ = new EntryBox(central_);
-    grid_ = new SurveyGrid(central_);
-    mapPanel_ = new MapPanel(central_);
-    sheetTabs_ = new SheetTabs(central_);
+    parts_.entryBox = new EntryBox(central_);
+    parts_.grid = new SurveyGrid(central_);
+    parts_.mapPanel = new MapPanel(central_);
+    parts_.sheetTabs = new SheetTabs(central_);
 
     const char* optionNames[3] = {"Option1", "Option2", "Option3"};
     const char* optionCaptions[3] = {"実測図(&M)", "修正図(&C)", "閉合点(&B)"};
     for (int i = 0; i < 3; ++i) {
-        viewOptions_[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), central_);
-        viewOptions_[i]->setObjectName(QString::fromLatin1(optionNames[i]));
+        parts_.viewOptions[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), central_);
+        parts_.viewOptions[i]->setObjectName(QString::fromLatin1(optionNames[i]));
     }
     viewOption(MapView::Measured)->setChecked(true);
 
@@ -126,11 +197,11 @@ void MainWindow::buildControls() {
     zoomOutMark_ = new QLabel(QStringLiteral("－"), central_);
     zoomOutMark_->setObjectName(QStringLiteral("Picture4"));
     zoomOutMark_->setAlignment(Qt::AlignCenter);
-    zoomSlider_ = new QSlider(Qt::Horizontal, central_);
-    zoomSlider_->setObjectName(QStringLiteral("Slider1"));
-    zoomSlider_->setRange(5, 500);
-    zoomSlider_->setPageStep(10);
-    zoomSlider_->setTracking(true);
+    parts_.zoomSlider = new QSlider(Qt::Horizontal, central_);
+    parts_.zoomSlider->setObjectName(QStringLiteral("Slider1"));
+    parts_.zoomSlider->setRange(5, 500);
+    parts_.zoomSlider->setPageStep(10);
+    parts_.zoomSlider->setTracking(true);
     zoom100Button_ = new QToolButton(central_);
     zoom100Button_->setObjectName(QStringLiteral("Picture3"));
     zoom100Button_->setText(QStringLiteral("＋"));
@@ -141,8 +212,8 @@ void MainWindow::buildControls() {
     fitButton_->setText(QStringLiteral("全体"));
     fitButton_->setToolTip(QStringLiteral("全体表示"));
     fitButton_->setFocusPolicy(Qt::NoFocus);
-    zoomLabel_ = new QLabel(QStringLiteral("100%"), central_);
-    zoomLabel_->setObjectName(QStringLiteral("Label1"));
+    parts_.zoomLabel = new QLabel(QStringLiteral("100%"), central_);
+    parts_.zoomLabel->setObjectName(QStringLiteral("Label1"));
 
     for (int i = 0; i < 3; ++i) {
         tabStripRules_[i] = new QFrame(central_);
@@ -162,12 +233,12 @@ void MainWindow::buildControls() {
         resultBoxes_[i]->setFrameShadow(QFrame::Sunken);
         resultCaptions_[i] = new QLabel(QString::fromUtf8(captions[i]), resultBoxes_[i]);
         resultCaptions_[i]->setStyleSheet(colourStyle(kAccent));
-        resultValues_[i] = new FitLabel(resultBoxes_[i]);
-        resultValues_[i]->setObjectName(QStringLiteral("Label%1").arg(6 + i));
-        resultValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont bold = resultValues_[i]->font();
+        parts_.resultValues[i] = new FitLabel(resultBoxes_[i]);
+        parts_.resultValues[i]->setObjectName(QStringLiteral("Label%1").arg(6 + i));
+        parts_.resultValues[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont bold = parts_.resultValues[i]->font();
         bold.setBold(true);
-        resultValues_[i]->setBaseFont(bold);
+        parts_.resultValues[i]->setBaseFont(bold);
     }
     resultUnits_[0] = new QLabel(QString::fromUtf8(units[0]), resultBoxes_[0]);
     resultUnits_[1] = new QLabel(QString::fromUtf8(units[1]), resultBoxes_[2]);
@@ -176,11 +247,11 @@ void MainWindow::buildControls() {
 
     // Tab walks the controls a user sees, from the entry box on; a character typed on
     // one of them goes to the entry box instead of vanishing.
-    QWidget* order[] = {entryBox_,       drawButton_,     viewOptions_[0],
-                        viewOptions_[1], viewOptions_[2], zoomSlider_};
+    QWidget* order[] = {parts_.entryBox,       drawButton_,           parts_.viewOptions[0],
+                        parts_.viewOptions[1], parts_.viewOptions[2], parts_.zoomSlider};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : order)
-        if (w != entryBox_) w->installEventFilter(this);
+        if (w != parts_.entryBox) w->installEventFilter(this);
 
     // The window cannot be made smaller than the fixed layout: the system stops it there.
     central_->setMinimumSize(toPixelsX(this, kMinWidth - kNonClientWidth),
@@ -208,29 +279,29 @@ void MainWindow::layoutForWindowSize(double W, double H) {
                                low ? 9470 - D : H - 1480 - D - 80};
     for (int i = 0; i < 3; ++i)
         placeTwips(tabStripRules_[i], 0, 400 + ruleTop[i] - 15, ruleRight, 30);
-    sheetTabs_->move(0, toPixelsY(this, 400 + ruleTop[1] - 10));
-    sheetTabs_->raise();
+    parts_.sheetTabs->move(0, toPixelsY(this, 400 + ruleTop[1] - 10));
+    parts_.sheetTabs->raise();
 
     const double P = narrow ? 9000 : W - 5415;
     const double Q = low ? 8630 - D - 40 + 100 : H - 2290 - D - 40 - 80 + 110;
-    placeTwips(mapPanel_, 5160, 1100, P, Q);
-    mapPanel_->layoutFrame(P, Q);
+    placeTwips(parts_.mapPanel, 5160, 1100, P, Q);
+    parts_.mapPanel->layoutFrame(P, Q);
 
     double gridHeight = low ? 8625 - D + 80 - 10 : H - 2295 - D - 80 + 90 - 10;
-    placeTwips(grid_, 120, 1090, 4995, gridHeight);
-    placeTwips(entryBox_, 240, 695, 2925, 300);
+    placeTwips(parts_.grid, 120, 1090, 4995, gridHeight);
+    placeTwips(parts_.entryBox, 240, 695, 2925, 300);
 
     // The view options and the draw button sit above the map, left of the zoom.
-    placeTwips(viewOptions_[0], 5200, 720, 1300, 300);
-    placeTwips(viewOptions_[1], 6550, 720, 1300, 300);
-    placeTwips(viewOptions_[2], 7900, 720, 1300, 300);
+    placeTwips(parts_.viewOptions[0], 5200, 720, 1300, 300);
+    placeTwips(parts_.viewOptions[1], 6550, 720, 1300, 300);
+    placeTwips(parts_.viewOptions[2], 7900, 720, 1300, 300);
     placeTwips(drawButton_, 3400, 650, 1100, 380);
     placeTwips(fitButton_, 9220, 700, 560, 340);
 
     placeTwips(zoomOutMark_, narrow ? 9810 : W - 4605, 720, 300, 300);
-    placeTwips(zoomSlider_, narrow ? 10150 : W - 4265, 700, 3050, 340);
+    placeTwips(parts_.zoomSlider, narrow ? 10150 : W - 4265, 700, 3050, 340);
     placeTwips(zoom100Button_, narrow ? 13270 : W - 1145, 720, 250, 300);
-    placeTwips(zoomLabel_, narrow ? 13520 : W - 895, 740, 700, 260);
+    placeTwips(parts_.zoomLabel, narrow ? 13520 : W - 895, 740, 700, 260);
 
     // Result boxes along the bottom.
     const double boxTop = low ? 9930 - D - 20 : H - 1150;
@@ -262,7 +333,8 @@ void MainWindow::layoutForWindowSize(double W, double H) {
         valueWidth[2] = width[2] - 1550;
         valueWidth[3] = width[3] - 1550;
     }
-    for (int i = 0; i < 4; ++i) placeTwips(resultValues_[i], valueLeft[i], 20, valueWidth[i], 260);
+    for (int i = 0; i < 4; ++i)
+        placeTwips(parts_.resultValues[i], valueLeft[i], 20, valueWidth[i], 260);
     placeTwips(resultUnits_[0], narrow ? 1560 : width[0] - 335, 20, 300, 260);
     placeTwips(resultUnits_[1], narrow ? 2200 : width[2] - 355, 20, 300, 260);
     placeTwips(resultUnits_[2], narrow ? 2200 : width[3] - 355, 20, 300, 260);
@@ -271,78 +343,27 @@ void MainWindow::layoutForWindowSize(double W, double H) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (isMinimized()) return;
-    recordPlacement();
+    if (placement_) placement_->record();
     double W = toTwipsX(this, central_->width()) + kNonClientWidth;
     double H = toTwipsY(this, central_->height()) + kNonClientHeight;
     layoutForWindowSize(W, H);
     if (isVisible()) {
-        drawSelectedView();
-        markAndCentre(false);
+        map_->drawSelectedView();
+        map_->markAndCentre(false);
     }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    recordPlacement();
+    if (placement_) placement_->record();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized() && bringPlanimeterBack())
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        tools_->bringPlanimeterBack())
         return;
-    if (event->type() == QEvent::WindowStateChange && !applyingPlacement_ && !isMinimized())
-        ctx_.placement[0] = isMaximized() ? "2" : "0";
-}
-
-// Placement is recorded whenever the normal window moves or changes size, so the
-// table always holds the last normal placement, also while maximized. The position is
-// the frame's, as move() takes it, and the size the one the layout works from, so a
-// start that applies the table and a close that records it write the same numbers.
-void MainWindow::recordPlacement() {
-    if (applyingPlacement_ || isMaximized() || isMinimized() || isFullScreen()) return;
-    const QPoint at = pos();
-    const QSize area = central_->size();
-    auto twips = [](double t) { return std::to_string(static_cast<long>(std::lround(t))); };
-    ctx_.placement[1] = twips(toTwipsY(this, at.y()));
-    ctx_.placement[2] = twips(toTwipsX(this, at.x()));
-    ctx_.placement[3] = twips(toTwipsX(this, area.width()) + kNonClientWidth);
-    ctx_.placement[4] = twips(toTwipsY(this, area.height()) + kNonClientHeight);
-}
-
-void MainWindow::applyPlacement() {
-    applyingPlacement_ = true;
-    auto& p = ctx_.placement;
-    double width = readLeadingNumber(p[3]);
-    double height = readLeadingNumber(p[4]);
-    QRect screen = QGuiApplication::primaryScreen()
-                       ? QGuiApplication::primaryScreen()->availableGeometry()
-                       : QRect(0, 0, 1600, 1200);
-    if (width <= 0 || height <= 0) {
-        width = kMinWidth;
-        height = kMinHeight;
-        double screenH = toTwipsY(this, screen.height());
-        double screenW = toTwipsX(this, screen.width());
-        p[1] = std::to_string(static_cast<long>(screenH / 2 - height / 2));
-        p[2] = std::to_string(static_cast<long>(screenW / 2 - width / 2));
-    }
-    width = std::max(width, kMinWidth);
-    height = std::max(height, kMinHeight);
-    const int menuHeight = menuBar()->sizeHint().height();
-    int w = toPixelsX(this, width - kNonClientWidth);
-    int h = toPixelsY(this, height - kNonClientHeight) + menuHeight;
-    int top = toPixelsY(this, readLeadingNumber(p[1]));
-    int left = toPixelsX(this, readLeadingNumber(p[2]));
-    resize(w, h);
-    move(left, top);
-    double state = readLeadingNumber(p[0]);
-    if (state == 0 || state == 1) {
-        setWindowState(Qt::WindowNoState);
-        p[0] = "0";
-    } else {
-        setWindowState(Qt::WindowMaximized);
-        p[0] = "2";
-    }
-    applyingPlacement_ = false;
+    if (event->type() == QEvent::WindowStateChange && placement_) placement_->recordState();
 }
 
 bool MainWindow::screenIsLargeEnough() const {
@@ -354,56 +375,42 @@ bool MainWindow::screenIsLargeEnough() const {
 }
 
 void MainWindow::updateCaption() {
-    const std::string& name = ws_.working.fileName;
+    const std::string& name = parts_.ws.working.fileName;
     QString caption = name.empty()
                           ? QStringLiteral("Kestrova - [新規作成]")
                           : QStringLiteral("Kestrova - [%1]").arg(QString::fromStdString(name));
     // The star says that closing or opening would ask about this sheet's changes.
-    if (holdsUnsavedWork(ws_.activeSheet)) caption += QLatin1Char('*');
+    if (history_->holdsUnsavedWork(parts_.ws.activeSheet)) caption += QLatin1Char('*');
     setWindowTitle(caption);
 }
 
-void MainWindow::showBlankResults() {
-    TraverseResult blank;
-    ResultTexts t = resultTexts(blank);
-    resultValues_[0]->setText(QString::fromStdString(t.area));
-    resultValues_[1]->setText(QString::fromStdString(t.precision));
-    resultValues_[2]->setText(QString::fromStdString(t.closureX));
-    resultValues_[3]->setText(QString::fromStdString(t.closureY));
-    for (QLabel* v : resultValues_) v->setStyleSheet(colourStyle(kAccent));
-}
+void MainWindow::recomputeAndRefresh() { map_->recomputeAndRefresh(); }
 
-void MainWindow::refreshResultBoxes() {
-    ResultTexts t = resultTexts(ws_.result);
-    resultValues_[0]->setText(QString::fromStdString(t.area));
-    resultValues_[1]->setText(QString::fromStdString(t.precision));
-    resultValues_[2]->setText(QString::fromStdString(t.closureX));
-    resultValues_[3]->setText(QString::fromStdString(t.closureY));
-    for (int i = 0; i < 4; ++i) resultValues_[i]->setStyleSheet(colourStyle(kAccent));
-    if (t.precisionLow) resultValues_[1]->setStyleSheet(colourStyle(kWarning));
-}
+void MainWindow::recomputeAndDraw() { map_->recomputeAndDraw(); }
 
-bool MainWindow::isWorkingEmpty() const { return isEmptySheet(ws_.working); }
+const EditHistory& MainWindow::history() const { return history_->history(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Unsaved work is named and can be saved; otherwise legs in any sheet are worth a
     // question, not only those of the sheet shown.
-    if (const std::vector<int> unsaved = sheetsWithUnsavedWork(); !unsaved.empty()) {
-        if (!settleUnsavedWork(unsaved)) {
+    if (const std::vector<int> unsaved = history_->sheetsWithUnsavedWork(); !unsaved.empty()) {
+        if (!files_->settleUnsavedWork(unsaved)) {
             event->ignore();
             return;
         }
-    } else if (anySheetHoldsLegs(ws_) || grid_->lineCount() != 2) {
-        if (ctx_.messages->ask(this, QStringLiteral("Kestrova を終了します。よろしいですか？"),
-                               QStringLiteral("終了")) != MessageAnswer::Yes) {
+    } else if (anySheetHoldsLegs(parts_.ws) || parts_.grid->lineCount() != 2) {
+        if (parts_.ctx.messages->ask(this,
+                                     QStringLiteral("Kestrova を終了します。よろしいですか？"),
+                                     QStringLiteral("終了")) != MessageAnswer::Yes) {
             event->ignore();
             return;
         }
     }
     closing_ = true;
-    endRecovery();
-    recordPlacement();
-    if (ctx_.writeSettingsFiles) saveWindowPlacement(ctx_.placement, ctx_.programFolder);
+    history_->endRecovery();
+    placement_->record();
+    if (parts_.ctx.writeSettingsFiles)
+        saveWindowPlacement(parts_.ctx.placement, parts_.ctx.programFolder);
     event->accept();
     QApplication::closeAllWindows();
 }
@@ -413,12 +420,12 @@ void MainWindow::handleCommandLine() {
     commandLineHandled_ = true;
     // Restored sheets are not replaced by a survey named on the command line; a template
     // opens in the designer either way.
-    const bool restored = offerRecovery();
+    const bool restored = history_->offerRecovery();
     const QString extension = commandLine_.right(4).toLower();
-    if (extension == QStringLiteral(".kes") && !restored) readCommandLineFile(commandLine_);
+    if (extension == QStringLiteral(".kes") && !restored) files_->readCommandLineFile(commandLine_);
     // The designer's own event loop must not run inside the activation event.
     if (extension == QStringLiteral(".syk"))
-        QTimer::singleShot(0, this, [this] { openDesigner(commandLine_); });
+        QTimer::singleShot(0, this, [this] { tools_->openDesigner(commandLine_); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -427,10 +434,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const QString typed = key->text();
         if (!typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            entryBox_->setFocus();
-            entryBox_->selectAll();
+            parts_.entryBox->setFocus();
+            parts_.entryBox->selectAll();
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), typed);
-            QApplication::sendEvent(entryBox_, &copy);
+            QApplication::sendEvent(parts_.entryBox, &copy);
             return true;
         }
     }
@@ -444,9 +451,9 @@ bool MainWindow::event(QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::handleCommandLine);
     if (event->type() == QEvent::WindowActivate) {
         handleCommandLine();
-        if (ws_.handoffPending) {
+        if (parts_.ws.handoffPending) {
             recomputeAndDraw();
-            ws_.handoffPending = false;
+            parts_.ws.handoffPending = false;
         }
     }
     return QMainWindow::event(event);

@@ -6,15 +6,13 @@
 
 #include "core/edit/row_commands.h"
 #include "core/survey/direction.h"
+#include "core/survey/map_units.h"
 #include "core/survey/numbers.h"
 #include "core/survey/traverse.h"
 
 namespace kestrova {
 
 namespace {
-
-constexpr double kTwipsPerKm = 57100.0;  // map twips of 1 km of ground at zoom 1
-constexpr double kSteepest = 89.5;       // the last half degree below the vertical
 
 double radians(double degrees) { return kPi * degrees / 180.0; }
 
@@ -33,11 +31,11 @@ ConvertedLeg traverseLegBetween(double fromX, double fromY, double toX, double t
     if (leg.azimuth >= 360.0) leg.azimuth -= 360.0;
 
     const double distance = twoPointDirection(dx, dy).length;
-    const double h = basicInt(100000.0 * distance / kTwipsPerKm) / 100.0;
+    const double h = basicInt(100000.0 * distance / kTwipsPerKmAtZoom1) / 100.0;
     if (h <= 0.0) return leg;  // nothing to climb along: level, length 0
 
     double v = halfDegree(std::atan(heightDifference / h) * 180.0 / kPi);
-    v = std::clamp(v, -kSteepest, kSteepest);
+    v = std::clamp(v, -kSteepestVerticalAngle, kSteepestVerticalAngle);
     leg.verticalAngle = v;
     leg.slopeDistance = h / std::cos(radians(v));
     return leg;

@@ -27,7 +27,7 @@ MeasuredSide measureSide(CanvasPoint a, CanvasPoint b, double scale, double tilt
     if (azimuth >= 360.0) azimuth -= 360.0;
     side.azimuth = azimuth;
     side.roundedAzimuth = halfDegree(azimuth);
-    side.distance = basicInt(100000.0 * d.length / kPlanimeterTwipsPerKm) / 100.0 / scale;
+    side.distance = basicInt(100000.0 * d.length / kTwipsPerKmAtZoom1) / 100.0 / scale;
     return side;
 }
 
@@ -188,7 +188,7 @@ std::vector<TransferredLeg> transferLegs(const PlanimeterSession& session) {
             // Held short of the vertical: a steep short side would otherwise round to
             // 90 degrees and its slope distance to millions of metres.
             double v = halfDegree(std::atan(rise / side.distance) * 180.0 / kPi);
-            v = std::clamp(v, -kTransferSteepest, kTransferSteepest);
+            v = std::clamp(v, -kSteepestVerticalAngle, kSteepestVerticalAngle);
             leg.verticalAngle = v;
             leg.slopeDistance = side.distance / std::cos(kPi * v / 180.0);
         }

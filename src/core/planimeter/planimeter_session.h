@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/edit/grid_selection.h"
+#include "core/survey/map_units.h"
 #include "core/survey/survey_sheet.h"
 #include "core/survey/workspace.h"
 
@@ -27,9 +28,6 @@ struct MeasuredSide {
 
     bool operator==(const MeasuredSide&) const = default;
 };
-
-// Canvas twips per metre at scale 1: the program's paper millimetre at 1/1000.
-inline constexpr double kPlanimeterTwipsPerKm = 57100.0;
 
 // The side from a to b: direction with the tilt added, the half-degree azimuth and
 // the distance divided by the scale.
@@ -131,9 +129,6 @@ struct TransferredLeg {
 
     bool operator==(const TransferredLeg&) const = default;
 };
-
-// The steepest vertical angle the transfer gives, as traverse conversion holds it.
-inline constexpr double kTransferSteepest = 89.5;
 
 // The legs of a closed polygon with the rise between the heights of each side's
 // ends (the last side ends at point 0): vertical angles on the half degree, slope

@@ -6,24 +6,34 @@
 
 namespace kestrova {
 
+namespace {
+
+// The slots of the map's place on the page, in page twips.
+constexpr int kMapTopSlot = 21;
+constexpr int kMapLeftSlot = 22;
+
+int slotOf(MapEdge edge) { return edge == MapEdge::Top ? kMapTopSlot : kMapLeftSlot; }
+
+}  // namespace
+
 void rescaleMaps(StoredSheets& sheets, int anchor, double oldScale, double newScale) {
     if (newScale == 0.0 || oldScale == 0.0) return;
     const SysTable& a = sheets[static_cast<std::size_t>(anchor)].sys;
-    const double top = a.number(21);
-    const double left = a.number(22);
+    const double top = a.number(kMapTopSlot);
+    const double left = a.number(kMapLeftSlot);
     const double factor = oldScale / newScale;
     for (int s = 0; s < kSheetCount; ++s) {
         SysTable& sys = sheets[static_cast<std::size_t>(s)].sys;
         if (s != anchor) {
-            sys.setNumber(21, top + (sys.number(21) - top) * factor);
-            sys.setNumber(22, left + (sys.number(22) - left) * factor);
+            sys.setNumber(kMapTopSlot, top + (sys.number(kMapTopSlot) - top) * factor);
+            sys.setNumber(kMapLeftSlot, left + (sys.number(kMapLeftSlot) - left) * factor);
         }
         sys.setNumber(19, newScale);
     }
 }
 
 void setMapPosition(StoredSheets& sheets, int anchor, MapEdge edge, double value, bool together) {
-    const int slot = static_cast<int>(edge);
+    const int slot = slotOf(edge);
     SysTable& a = sheets[static_cast<std::size_t>(anchor)].sys;
     if (together) {
         const double shift = value - a.number(slot);

@@ -18,7 +18,7 @@ using StoredSheets = std::array<SurveySheet, kSheetCount>;
 void rescaleMaps(StoredSheets& sheets, int anchor, double oldScale, double newScale);
 
 // A sheet's map position: slot 21 (上位置) or 22 (左位置).
-enum class MapEdge { Top = 21, Left = 22 };
+enum class MapEdge { Top, Left };
 // Sets the anchor's map position; with `together` the other nine sheets first move by
 // the same difference, so that all maps move as one.
 void setMapPosition(StoredSheets& sheets, int anchor, MapEdge edge, double value, bool together);

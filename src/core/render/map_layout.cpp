@@ -32,9 +32,21 @@ bool fitsScrollValue(double steps) { return steps <= kMaxScrollValue; }
 }  // namespace
 
 MapView mapViewFromMode(int viewMode) {
-    if (viewMode == 2) return MapView::Adjusted;
-    if (viewMode == 3) return MapView::Closure;
+    if (viewMode == kAdjustedViewMode) return MapView::Adjusted;
+    if (viewMode == kClosureViewMode) return MapView::Closure;
     return MapView::Measured;
+}
+
+int viewModeOf(MapView view) {
+    switch (view) {
+        case MapView::Adjusted:
+            return kAdjustedViewMode;
+        case MapView::Closure:
+            return kClosureViewMode;
+        case MapView::Measured:
+            break;
+    }
+    return kMeasuredViewMode;
 }
 
 double calibrationFactor(std::string_view measuredCm) {

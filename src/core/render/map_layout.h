@@ -9,11 +9,14 @@
 
 namespace kestrova {
 
-// The three map views (ZumenHyouji, syuuseizu, zerokaku); the values are those of
-// the number SheetView::viewMode holds.
-enum class MapView { Measured = 1, Adjusted = 2, Closure = 3 };
-MapView mapViewFromMode(int viewMode);  // 2 adjusted, 3 closure, anything else measured
-inline int viewModeOf(MapView view) { return static_cast<int>(view); }
+// The three map views (ZumenHyouji, syuuseizu, zerokaku).
+enum class MapView { Measured, Adjusted, Closure };
+// The number SheetView::viewMode holds for a view: 1 measured, 2 adjusted, 3 closure.
+inline constexpr int kMeasuredViewMode = 1;
+inline constexpr int kAdjustedViewMode = 2;
+inline constexpr int kClosureViewMode = 3;
+MapView mapViewFromMode(int viewMode);  // anything but adjusted or closure is measured
+int viewModeOf(MapView view);
 
 // The map frame that holds the picture, its scroll bars and corner box.
 struct FrameSize {

@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "core/survey/map_style.h"
+#include "core/survey/map_units.h"
 #include "core/survey/numbers.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr double kMapFactorNumerator = 57100.0;  // twips per km of ground at zoom 1
 constexpr double kMapMargin = 1000.0;
 constexpr double kAdjustedExtraMargin = 20.0;
 
@@ -54,7 +54,7 @@ void placeOnMap(const TraverseResult::PointArray& coord, TraverseResult::PointAr
                 double extraMargin, double margin) {
     double smallest = 0.0;
     for (int k = 0; k <= n; ++k) {
-        picture[k] = coord[k] * kMapFactorNumerator / 1000.0;
+        picture[k] = coord[k] * kTwipsPerKmAtZoom1 / 1000.0;
         if (picture[k] < smallest) smallest = picture[k];
     }
     for (int k = 0; k <= n; ++k) {

@@ -8,6 +8,10 @@
 #include <memory>
 
 #include "app/entry/survey_grid.h"
+#include "app/shell/controllers/file_controller.h"
+#include "app/shell/controllers/history_controller.h"
+#include "app/shell/controllers/map_controller.h"
+#include "app/shell/controllers/sheet_controller.h"
 #include "app/shell/fit_label.h"
 #include "app/shell/main_window.h"
 #include "core/survey/sys_table.h"

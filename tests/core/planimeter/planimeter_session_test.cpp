@@ -285,11 +285,11 @@ TEST(PlanimeterTransfer, SteepAndEmptySidesStayFinite) {
     s.setHeight(3, "-1000");
     const auto legs = transferLegs(s);
     ASSERT_EQ(legs.size(), 4u);
-    EXPECT_EQ(legs[0].verticalAngle, kTransferSteepest);
+    EXPECT_EQ(legs[0].verticalAngle, kSteepestVerticalAngle);
     EXPECT_LT(legs[0].slopeDistance, 200.0);
     EXPECT_EQ(legs[1].verticalAngle, 0.0);  // no length: level and 0
     EXPECT_EQ(legs[1].slopeDistance, 0.0);
-    EXPECT_EQ(legs[2].verticalAngle, -kTransferSteepest);
+    EXPECT_EQ(legs[2].verticalAngle, -kSteepestVerticalAngle);
     EXPECT_TRUE(transferLegs(PlanimeterSession{}).empty());
 }
 

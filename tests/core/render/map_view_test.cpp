@@ -628,5 +628,17 @@ TEST(MapDraw, SheetMarkedTooLargeIsNotDrawn) {
     EXPECT_FALSE(drawMap(s, sheet, r, {MapView::Closure, kClosureZoom, 1, kFrame}).blank);
 }
 
+// A sheet's view number and the view it stands for go both ways; a number no view
+// option stands for shows the measured map.
+TEST(MapViewMode, NumbersAndViewsMatch) {
+    const std::pair<int, MapView> table[] = {
+        {1, MapView::Measured}, {2, MapView::Adjusted}, {3, MapView::Closure}};
+    for (const auto& [mode, view] : table) {
+        EXPECT_EQ(mapViewFromMode(mode), view) << mode;
+        EXPECT_EQ(viewModeOf(view), mode) << mode;
+    }
+    for (int stray : {0, 4, 7, -1}) EXPECT_EQ(mapViewFromMode(stray), MapView::Measured) << stray;
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/edit/edit_history.h"
+#include "core/edit/grid_selection.h"
+
+namespace kestrova::app {
+
+class HistoryController;
+class MapController;
+class SheetController;
+struct ShellParts;
+
+// Typing in the entry box, the grid's cursor, and the editing commands of the 編集(&E)
+// menu, its toolbar buttons and the grid's pop-up menu. Core changes the sheet; this
+// side asks first and shows the result.
+class EditController : public QObject {
+    Q_OBJECT
+public:
+    EditController(ShellParts& parts, HistoryController& history, SheetController& sheets,
+                   MapController& map, QObject* parent = nullptr);
+
+    // Wires the commands' menu items, the entry box and the grid.
+    void connectCommands();
+
+    void copyRows();
+    void pasteRows();
+    void insertRows();
+    void deleteRows();
+    void toggleRadialLine();
+    void convertRadialsToTraverse();
+    void backSightRows();
+    void increaseDecrease();
+
+    // The sheet as an undone or redone step left it: grid, cursor and selection, name,
+    // results and map.
+    void showHistoryMove(const HistoryMove& move);
+
+signals:
+    // The active sheet's name or saved state may read differently (the caption follows).
+    void captionChanged();
+
+private:
+    void onEnter();
+    void onCellPicked(int line, int col);
+    void showCurrentCellInEntryBox();
+    // Grid lines rewritten from the working sheet, then cursor, selection and entry box
+    // as the command left them.
+    void applyEditOutcome(const EditOutcome& outcome);
+    void finishEditCommand(Redraw redraw);
+
+    ShellParts& parts_;
+    HistoryController& history_;
+    SheetController& sheets_;
+    MapController& map_;
+};
+
+}  // namespace kestrova::app
