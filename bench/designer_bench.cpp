@@ -1,0 +1,88 @@
+// The template designer as the user types: one keystroke in an item's position box
+// over a 500-item template with the maps of ten 500-leg sheets laid under it, from the
+// key to the preview on the screen. Argument 1 lays the maps under the template, 0
+// shows the template alone (what the maps add).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/common/app_context.h"
+#include "app/designer/designer_window.h"
+#include "app/print/page_picture.h"
+#include "app/print/step_box.h"
+#include "core/template/template_file.h"
+#include "print_fixture.h"
+#include "window_bench.h"
+
+namespace {
+
+using namespace kestrova;
+using namespace kestrova::app;
+
+struct HeavyDesigner {
+    QTemporaryDir dir;
+    bench::QuietMessages messages;
+    AppContext context;
+    std::unique_ptr<DesignerWindow> window;
+    bool withMaps = false;
+
+    explicit HeavyDesigner(bool maps) {
+        bench::guiApp("kestrova_designer_bench");
+        context.messages = &messages;
+        context.programFolder = dir.path().toStdString() + "/";
+        context.writeSettingsFiles = false;
+        context.printers = PrinterChoice(PrinterChoice::Source::PdfOnly);
+        context.workspace.stored = bench::fullPageSheets();
+        for (SurveySheet& s : context.workspace.stored) s.sys.setText(43, context.programFolder);
+        context.workspace.working = context.workspace.stored[0];
+        const std::string templatePath = context.programFolder + "重い様式.syk";
+        saveTemplate(bench::fullTemplate(), templatePath);
+        window = std::make_unique<DesignerWindow>(context, nullptr,
+                                                  QString::fromStdString(templatePath));
+        window->show();
+        QApplication::processEvents();
+        if (maps) window->toggleMapOverlay();
+        QApplication::processEvents();
+        withMaps = maps;
+    }
+    QLineEdit* startX() { return window->findChild<StepBox*>(QStringLiteral("startX"))->edit(); }
+    // What is measured is what it should be: the whole template, the maps under it.
+    std::string notAsMeant() const {
+        if (window->mapOverlay() != withMaps) return "the maps are not as asked";
+        if (window->designer().tmpl.item(kTemplateItemCount).kind.empty())
+            return "the 500-item template was not loaded";
+        if (!messages.shown.isEmpty()) return messages.shown.join('\n').toStdString();
+        return {};
+    }
+};
+
+void BM_DesignerKeystrokeRedraw(benchmark::State& state) {
+    HeavyDesigner d(state.range(0) == 1);
+    if (std::string why = d.notAsMeant(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    QLineEdit* box = d.startX();
+    const QString before = box->text();
+    const QString typed = before + QStringLiteral("5");
+    bench::PaintCounter painted(d.window->preview());
+    bool flip = false;
+    for (auto _ : state) {
+        // One key: a digit typed, then taken back by the next iteration.
+        box->setText(flip ? before : typed);
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    if (qEnvironmentVariableIsSet("KESTROVA_BENCH_SHOT"))
+        d.window->grab().save(qEnvironmentVariable("KESTROVA_BENCH_SHOT"));
+    state.counters["paints"] =
+        benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
+    if (painted.paints == 0) state.SkipWithError("the preview was never painted");
+    if (std::string why = d.notAsMeant(); !why.empty()) state.SkipWithError(why.c_str());
+}
+BENCHMARK(BM_DesignerKeystrokeRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
