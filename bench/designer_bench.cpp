@@ -70,16 +70,19 @@ void BM_DesignerKeystrokeRedraw(benchmark::State& state) {
     const QString typed = before + QStringLiteral("5");
     bench::PaintCounter painted(d.window->preview());
     bool flip = false;
+    int wrong = 0;
     for (auto _ : state) {
         // One key: a digit typed, then taken back by the next iteration.
-        box->setText(flip ? before : typed);
-        flip = !flip;
+        const QString& text = flip ? before : typed;
+        box->setText(text);
         QApplication::processEvents();
+        wrong += d.window->currentItem().startX != text.toStdString();
+        flip = !flip;
     }
-    if (qEnvironmentVariableIsSet("KESTROVA_BENCH_SHOT"))
-        d.window->grab().save(qEnvironmentVariable("KESTROVA_BENCH_SHOT"));
+    bench::saveShotIfAsked(d.window.get());
     state.counters["paints"] =
         benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
+    if (wrong > 0) state.SkipWithError("the item did not take the typed position");
     if (painted.paints == 0) state.SkipWithError("the preview was never painted");
     if (std::string why = d.notAsMeant(); !why.empty()) state.SkipWithError(why.c_str());
 }

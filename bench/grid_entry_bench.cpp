@@ -113,8 +113,7 @@ void BM_GridEntryCommitRecomputeRedraw(benchmark::State& state) {
         wrong += stored != value;
         flip = !flip;
     }
-    if (qEnvironmentVariableIsSet("KESTROVA_BENCH_SHOT"))
-        w.window->grab().save(qEnvironmentVariable("KESTROVA_BENCH_SHOT"));
+    bench::saveShotIfAsked(w.window.get());
     if (wrong > 0) state.SkipWithError("Enter did not store the typed value");
     state.counters["paints"] =
         benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);

@@ -55,4 +55,11 @@ protected:
     }
 };
 
+// KESTROVA_BENCH_SHOT=FILE.png keeps a picture of the window as it was measured, to
+// look at what the benchmark drew.
+inline void saveShotIfAsked(QWidget* window) {
+    if (qEnvironmentVariableIsSet("KESTROVA_BENCH_SHOT"))
+        window->grab().save(qEnvironmentVariable("KESTROVA_BENCH_SHOT"));
+}
+
 }  // namespace kestrova::bench
