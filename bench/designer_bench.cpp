@@ -11,8 +11,6 @@
 
 #include "app/common/app_context.h"
 #include "app/designer/designer_window.h"
-#include "app/print/page_picture.h"
-#include "app/print/step_box.h"
 #include "core/template/template_file.h"
 #include "print_fixture.h"
 #include "window_bench.h"
@@ -48,7 +46,11 @@ struct HeavyDesigner {
         QApplication::processEvents();
         withMaps = maps;
     }
-    QLineEdit* startX() { return window->findChild<StepBox*>(QStringLiteral("startX"))->edit(); }
+    // Found by name: the box and the preview are the window's own widgets.
+    QLineEdit* startX() const {
+        return window->findChild<QWidget*>(QStringLiteral("startX"))->findChild<QLineEdit*>();
+    }
+    QWidget* preview() const { return window->findChild<QWidget*>(QStringLiteral("preview")); }
     // What is measured is what it should be: the whole template, the maps under it.
     std::string notAsMeant() const {
         if (window->mapOverlay() != withMaps) return "the maps are not as asked";
@@ -68,7 +70,7 @@ void BM_DesignerKeystrokeRedraw(benchmark::State& state) {
     QLineEdit* box = d.startX();
     const QString before = box->text();
     const QString typed = before + QStringLiteral("5");
-    bench::PaintCounter painted(d.window->preview());
+    bench::PaintCounter painted(d.preview());
     bool flip = false;
     int wrong = 0;
     for (auto _ : state) {
