@@ -11,6 +11,8 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxlsxwriter-dev
+  # kestrova-cli's option parser (header-only).
+  libcli11-dev
   # The Debian package: dpkg-shlibdeps and the hardening flags (dpkg-dev), file, gzip.
   dpkg-dev file gzip
 )

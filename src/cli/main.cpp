@@ -1,10 +1,9 @@
 // kestrova-cli: batch commands over the survey core.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <variant>
-#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/json_writer.h"
 #include "cli/printable_name.h"
 #include "core/export/workbook_plan.h"
@@ -23,74 +22,9 @@ namespace {
 using namespace kestrova;
 using cli::printableName;
 
-constexpr int kExitUsage = 1;
-constexpr int kExitBadInput = 2;
-
-struct Options {
-    std::string command;
-    std::vector<std::string> files;
-    int sheet = 1;
-    bool sheetGiven = false;
-    bool json = false;
-    std::string templatePath;
-    std::string paper = "A4";
-    bool landscape = false;
-};
-
-int usage() {
-    std::fputs(
-        "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
-        "       kestrova-cli stats FILE [--sheet N] [--json]\n"
-        "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
-        "       kestrova-cli export-xlsx FILE [--sheet N] OUT.xlsx\n"
-#ifdef KESTROVA_HAVE_PDF
-        "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
-        " [--landscape]\n"
-#endif
-        "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10).\n",
-        stderr);
-    return kExitUsage;
-}
-
-// False on a usage error; `problem` then says what is wrong when more than the usage
-// text is needed.
-bool parseOptions(int argc, char** argv, Options& o, std::string& problem) {
-    if (argc < 2) return false;
-    o.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--sheet") {
-            const std::string range = "(1-" + std::to_string(kSheetCount) + ")";
-            if (i + 1 >= argc) {
-                problem = "--sheet needs a sheet number " + range;
-                return false;
-            }
-            std::string n = argv[++i];
-            std::size_t used = 0;
-            double v = readLeadingNumber(n, used);
-            if (n.empty() || used != n.size() || v < 1 || v > kSheetCount ||
-                v != static_cast<int>(v)) {
-                problem = "--sheet: " + n + " is not a sheet number " + range;
-                return false;
-            }
-            o.sheet = static_cast<int>(v);
-            o.sheetGiven = true;
-        } else if (a == "--template" && i + 1 < argc) {
-            o.templatePath = argv[++i];
-        } else if (a == "--paper" && i + 1 < argc) {
-            o.paper = argv[++i];
-        } else if (a == "--landscape") {
-            o.landscape = true;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            o.files.push_back(a);
-        }
-    }
-    return true;
-}
+using cli::Command;
+using cli::kExitBadInput;
+using cli::Options;
 
 // Reads the sheet the options name; prints the error line and gives nothing on failure.
 std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) {
@@ -182,8 +116,7 @@ void printComputeTable(const SurveySheet& sheet, const std::optional<TraverseRes
 }
 
 int runCompute(const Options& o) {
-    if (o.files.size() != 1) return usage();
-    auto sheet = loadSheet(o.files[0], o);
+    auto sheet = loadSheet(o.input, o);
     if (!sheet) return kExitBadInput;
     auto r = computeTraverse(*sheet);
     if (o.json)
@@ -194,8 +127,7 @@ int runCompute(const Options& o) {
 }
 
 int runStats(const Options& o) {
-    if (o.files.size() != 1) return usage();
-    auto sheet = loadSheet(o.files[0], o);
+    auto sheet = loadSheet(o.input, o);
     if (!sheet) return kExitBadInput;
     // An uncomputed sheet has the figures of a blank result.
     TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
@@ -215,12 +147,11 @@ int runStats(const Options& o) {
 }
 
 int runExportText(const Options& o) {
-    if (o.files.size() != 2) return usage();
-    auto sheet = loadSheet(o.files[0], o);
+    auto sheet = loadSheet(o.input, o);
     if (!sheet) return kExitBadInput;
-    WriteResult written = writeCp932TextFile(o.files[1], textExportText(*sheet));
+    WriteResult written = writeCp932TextFile(o.output, textExportText(*sheet));
     if (!written) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.files[1]).c_str(),
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.output).c_str(),
                      written.error.c_str());
         return kExitBadInput;
     }
@@ -230,13 +161,12 @@ int runExportText(const Options& o) {
 // The workbook the program's Excel command writes; a sheet without legs gets the
 // heading block alone.
 int runExportWorkbook(const Options& o) {
-    if (o.files.size() != 2) return usage();
-    auto sheet = loadSheet(o.files[0], o);
+    auto sheet = loadSheet(o.input, o);
     if (!sheet) return kExitBadInput;
     TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
-    WriteResult written = writeWorkbook(o.files[1], planWorkbook(*sheet, result));
+    WriteResult written = writeWorkbook(o.output, planWorkbook(*sheet, result));
     if (!written) {
-        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.files[1]).c_str(),
+        std::fprintf(stderr, "kestrova-cli: %s: %s\n", printableName(o.output).c_str(),
                      written.error.c_str());
         return kExitBadInput;
     }
@@ -246,30 +176,25 @@ int runExportWorkbook(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    std::string problem;
-    if (!parseOptions(argc, argv, o, problem)) {
-        if (problem.empty()) return usage();
-        std::fprintf(stderr, "kestrova-cli: %s\n", printableName(problem).c_str());
-        return kExitUsage;
-    }
-    if (o.command == "compute") return runCompute(o);
-    if (o.command == "stats") return runStats(o);
-    if (o.command == "export-text") return runExportText(o);
-    if (o.command == "export-xlsx") return runExportWorkbook(o);
+    auto read = cli::readCommandLine(argc, argv);
+    if (const int* status = std::get_if<int>(&read)) return *status;
+    const Options& o = std::get<Options>(read);
+    switch (o.command) {
+        case Command::Compute:
+            return runCompute(o);
+        case Command::Stats:
+            return runStats(o);
+        case Command::ExportText:
+            return runExportText(o);
+        case Command::ExportWorkbook:
+            return runExportWorkbook(o);
+        case Command::PrintPdf:
 #ifdef KESTROVA_HAVE_PDF
-    if (o.command == "print-pdf") {
-        if (o.sheetGiven) {
-            // Every sheet of a set is printed, so a sheet number would be silently ignored.
-            std::fputs(
-                "kestrova-cli: print-pdf prints every sheet of the file; --sheet does not apply\n",
-                stderr);
-            return kExitUsage;
-        }
-        if (o.files.size() != 2) return usage();
-        cli::PrintPdfOptions p{o.files[0], o.files[1], o.templatePath, o.paper, o.landscape};
-        return cli::printPdf(argc, argv, p);
-    }
+            return cli::printPdf(argc, argv,
+                                 {o.input, o.output, o.templatePath, o.paper, o.landscape});
+#else
+            break;
 #endif
-    return usage();
+    }
+    return cli::kExitUsage;
 }

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <cstdio>
 
+#include "cli/command_line.h"
 #include "cli/printable_name.h"
 #include "core/files/atomic_file.h"
 #include "core/files/survey_files.h"
@@ -25,9 +26,6 @@
 namespace kestrova::cli {
 
 namespace {
-
-constexpr int kExitUsage = 1;
-constexpr int kExitBadInput = 2;
 
 std::optional<QPageSize::PageSizeId> paperSize(std::string name) {
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/desktop/version_strip.h"
 #include "core/files/atomic_file.h"
 #include "core/files/survey_files.h"
 
@@ -450,6 +451,107 @@ TEST(CliWrite, ConcurrentRunsWritingOneOutput) {
         }
     }
     std::filesystem::remove_all(home);
+}
+
+// Standard output and standard error apart.
+struct CliStreams {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliStreams runApart(const std::string& args) {
+    const std::string errFile = ::testing::TempDir() + "kestrova_cli_stderr.txt";
+    CliRun r = shell(std::string(KESTROVA_CLI) + " " + args + " 2>" + errFile);
+    CliStreams s{r.status, r.out, kestrova::readWholeFile(errFile).value_or("<no stderr file>")};
+    std::filesystem::remove(errFile);
+    return s;
+}
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+    const std::string square = kData + "/survey/square.kes";
+    struct Case {
+        std::string args;
+        std::vector<std::string> told;     // each on the page
+        std::vector<std::string> notTold;  // options of other commands, and a command's output
+        bool pdf = false;                  // print-pdf's own page
+    };
+    const Case cases[] = {
+        {"--help",
+         {"Usage: kestrova-cli", "compute", "stats", "export-text", "export-xlsx", "--version",
+          "FILE is a survey file (.kes) or a sheet-set file (.kws"},
+         {"--sheet", "--json"}},
+        {"-h", {"Usage: kestrova-cli", "export-xlsx"}, {}},
+        {"compute --help",
+         {"Usage: kestrova-cli compute", "FILE", "--sheet N", "--json"},
+         {"--template", "--paper", "--landscape", "OUT"}},
+        {"stats -h", {"Usage: kestrova-cli stats", "--sheet N", "--json"}, {"--template"}},
+        {"export-text --help",
+         {"Usage: kestrova-cli export-text", "OUT.txt", "--sheet N"},
+         {"--json", "--template"}},
+        {"export-xlsx --help", {"Usage: kestrova-cli export-xlsx", "OUT.xlsx"}, {"--json"}},
+        {"print-pdf --help",
+         {"Usage: kestrova-cli print-pdf", "OUT.pdf", "--template", "--paper", "--landscape"},
+         {"--sheet", "--json"},
+         true},
+        // Help asked for with a whole command line gives the help and does nothing else.
+        {"compute " + square + " --json --help", {"Usage: kestrova-cli compute"}, {"\"area\""}},
+        {"export-text " + square + " " + ::testing::TempDir() + "cli_help_only.txt --help",
+         {"Usage: kestrova-cli export-text"},
+         {}},
+    };
+    const bool pdf = builtWithPdf();
+    for (const Case& c : cases) {
+        if (c.pdf && !pdf) continue;
+        SCOPED_TRACE(c.args);
+        CliStreams r = runApart(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        for (const std::string& part : c.told)
+            EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+        for (const std::string& part : c.notTold)
+            EXPECT_EQ(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(::testing::TempDir() + "cli_help_only.txt"));
+    EXPECT_EQ(runApart("--help").out.find("print-pdf") != std::string::npos, pdf);
+
+    // The version window's text.
+    CliStreams v = runApart("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, kestrova::versionTitle(KESTROVA_VERSION_MAJOR, KESTROVA_VERSION_MINOR,
+                                            KESTROVA_VERSION_PATCH) +
+                         "\n");
+    EXPECT_EQ(v.err, "");
+}
+
+// An option the command does not know, or a value given to a flag, is a usage error:
+// the usage text, status 1, and nothing read or written.
+TEST(Cli, UnknownOptionsGiveTheUsage) {
+    const std::string square = kData + "/survey/square.kes";
+    const std::string out = ::testing::TempDir() + "cli_unknown_option.txt";
+    const std::string usage = runApart("").err;
+    ASSERT_TRUE(usage.starts_with("usage: kestrova-cli compute FILE")) << usage;
+    const std::string cases[] = {
+        "--bogus",
+        "--bogus compute " + square,
+        "compute " + square + " --bogus",
+        "compute " + square + " -x",
+        "compute " + square + " --json=yes",
+        "stats " + square + " --sheet 1 --js",
+        "compute --bogus " + square,
+        "export-text " + square + " " + out + " --bogus",
+        "export-text " + square + " " + out + " --landscape=1",
+        "print-pdf " + square + " " + out + " --bogus",
+        "frobnicate " + square,
+    };
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        CliStreams r = runApart(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, usage);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 
 }  // namespace
