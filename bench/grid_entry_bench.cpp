@@ -16,6 +16,7 @@
 #include "app/entry/survey_grid.h"
 #include "app/mapview/map_canvas.h"
 #include "app/mapview/map_panel.h"
+#include "app/shell/controllers/file_controller.h"
 #include "app/shell/main_window.h"
 #include "core/edit/grid_entry.h"
 #include "core/files/survey_files.h"
@@ -69,7 +70,7 @@ struct LargePlotWindow {
         QApplication::processEvents();
         const std::string path = context.programFolder + "大区画.kes";
         writeSurveyFile(path, largePlot(context.programFolder));
-        window->readCommandLineFile(QString::fromStdString(path));
+        window->files()->readCommandLineFile(QString::fromStdString(path));
         // 全体表示: every leg and label of the boundary on the map, the most it draws.
         if (QAction* fit = window->findChild<QAction*>(QStringLiteral("tb_zentai"))) fit->trigger();
         QApplication::processEvents();
