@@ -416,6 +416,25 @@ private slots:
         QVERIFY(w.mapOverlay());
     }
 
+    // The maps are drawn once and laid over the template at every redraw: a redraw
+    // after an edit still shows them, and they go with the overlay.
+    void mapsStayOverTheTemplateAsDrawnDirectly() {
+        Fixture f;
+        DesignerWindow& w = f.open();
+        f.find<QComboBox>("textBox")->setCurrentText(QStringLiteral("様式"));
+        const QImage plain = w.preview()->image().copy();
+        w.findChild<QAction*>(QStringLiteral("zumen"))->trigger();
+        const QImage withMaps = w.preview()->image().copy();
+        QVERIFY(withMaps != plain);
+        f.find<QComboBox>("textBox")->setCurrentText(QStringLiteral("様式２"));
+        QVERIFY(w.preview()->image() != withMaps);
+        f.find<QComboBox>("textBox")->setCurrentText(QStringLiteral("様式"));
+        QCOMPARE(w.preview()->image(), withMaps);
+
+        w.findChild<QAction*>(QStringLiteral("zumen"))->trigger();
+        QCOMPARE(w.preview()->image(), plain);
+    }
+
     void testPrintWritesThePdf() {
         Fixture f;
         DesignerWindow& w = f.open();

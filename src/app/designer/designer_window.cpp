@@ -303,12 +303,20 @@ void DesignerWindow::redraw() {
     options.divisor = kDesignerPreviewDivisor;
     options.sysTable = &ws.working.sys;
     options.highlightItem = d_.currentItem;
-    preview_->draw([&](DrawSurface& surface) {
-        drawTemplate(surface, d_.tmpl, options);
-        if (overlay_)
-            composeMapOverlay(surface, ws.stored, layouts_, results_, kDesignerPreviewDivisor, 0,
-                              0);
-    });
+    // The ten maps do not change while the designer is open: they are drawn once, as a
+    // layer over the template, and a keystroke redraws the template alone.
+    if (overlay_ != previewHasMaps_) {
+        previewHasMaps_ = overlay_;
+        if (overlay_) {
+            preview_->setLayer([this](DrawSurface& surface) {
+                composeMapOverlay(surface, context_.workspace.stored, layouts_, results_,
+                                  kDesignerPreviewDivisor, 0, 0);
+            });
+        } else {
+            preview_->setLayer({});
+        }
+    }
+    preview_->draw([&](DrawSurface& surface) { drawTemplate(surface, d_.tmpl, options); });
     if (zoom_) drawZoom();
 }
 

@@ -115,6 +115,7 @@ private:
     MapPoint readout_{};
     SheetResults results_{};
     SheetLayouts layouts_{};
+    bool previewHasMaps_ = false;  // the preview's layer holds the ten maps
     QString itemNumberOnFocus_;
 
     QToolBar* toolbar_ = nullptr;

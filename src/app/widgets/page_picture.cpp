@@ -38,7 +38,25 @@ void PagePicture::draw(const std::function<void(DrawSurface&)>& paint) {
         surface.setSize(widthTwips(), heightTwips());
         paint(surface);
     }
+    if (layerPaint_) {
+        if (layer_.size() != image_.size()) {
+            layer_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+            layer_.setDotsPerMeterX(image_.dotsPerMeterX());
+            layer_.setDotsPerMeterY(image_.dotsPerMeterY());
+            layer_.fill(Qt::transparent);
+            QtDrawSurface surface(layer_);
+            surface.setSize(widthTwips(), heightTwips());
+            layerPaint_(surface);
+        }
+        QPainter painter(&image_);
+        painter.drawImage(0, 0, layer_);
+    }
     update();
+}
+
+void PagePicture::setLayer(std::function<void(DrawSurface&)> paint) {
+    layerPaint_ = std::move(paint);
+    layer_ = QImage();
 }
 
 void PagePicture::paintEvent(QPaintEvent*) {

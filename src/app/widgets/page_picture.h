@@ -22,8 +22,12 @@ public:
     double widthTwips() const;
     double heightTwips() const;
 
-    // Clears the picture to white and draws it anew.
+    // Clears the picture to white and draws it anew, the layer (if any) over it.
     void draw(const std::function<void(DrawSurface&)>& paint);
+    // A layer laid over every drawing until it is cleared (an empty function): content
+    // that stays while the picture beneath is redrawn, such as the designer's ten maps
+    // under a template being edited. It is drawn once per size, not at every redraw.
+    void setLayer(std::function<void(DrawSurface&)> paint);
     const QImage& image() const { return image_; }
 
 signals:
@@ -43,6 +47,8 @@ private:
     QPointF toTwips(const QPointF& pixels) const;
 
     QImage image_;
+    std::function<void(DrawSurface&)> layerPaint_;
+    QImage layer_;  // transparent where the layer draws nothing
 };
 
 }  // namespace kestrova::app
