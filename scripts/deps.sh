@@ -13,6 +13,8 @@ build=(
   qt6-base-dev libxlsxwriter-dev
   # kestrova-cli's option parser (header-only).
   libcli11-dev
+  # Coordinates of the plane-rectangular zones.
+  libproj-dev
   # The Debian package: dpkg-shlibdeps and the hardening flags (dpkg-dev), file, gzip.
   dpkg-dev file gzip
 )
@@ -21,6 +23,8 @@ run=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   # The desktop side: file types, application entries, opening files, toolbar icons.
   shared-mime-info desktop-file-utils xdg-utils adwaita-icon-theme
+  # PROJ and its EPSG database, for georeferenced sheets.
+  libproj25 proj-data
 )
 tests=(
   clang-format
