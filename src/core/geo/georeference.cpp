@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/survey/numbers.h"
 
@@ -255,6 +256,30 @@ ParsedAngle parseAngleText(std::string_view typed, AngleKind kind) {
     return {degrees, AngleTextError::None};
 }
 
+ParsedAngle parseDeclinationText(std::string_view typed) {
+    std::string text = asciiFromFullWidth(typed);
+    std::string_view body = text;
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+    constexpr std::pair<std::string_view, double> kSides[] = {
+        {"西偏", -1.0}, {"東偏", 1.0}, {"西", -1.0}, {"東", 1.0},
+        {"W", -1.0},    {"w", -1.0},   {"E", 1.0},   {"e", 1.0},
+    };
+    double side = 0.0;
+    for (const auto& [mark, sign] : kSides) {
+        if (body.substr(0, mark.size()) == mark) {
+            side = sign;
+            body.remove_prefix(mark.size());
+            break;
+        }
+    }
+    ParsedAngle parsed = parseAngleText(body, AngleKind::Longitude);
+    if (!parsed.degrees || side == 0.0) return parsed;
+    auto first = body.find_first_not_of(" \t");
+    if (first != std::string_view::npos && (body[first] == '-' || body[first] == '+'))
+        return {std::nullopt, AngleTextError::NotANumber};
+    return {side * *parsed.degrees, AngleTextError::None};
+}
+
 std::string angleTextErrorMessage(AngleTextError error) {
     switch (error) {
         case AngleTextError::None:
@@ -286,20 +311,33 @@ double approximateDeclination2010(const LatLon& p) {
 
 // ---- Placement ------------------------------------------------------------------------
 
+namespace {
+
+// Opening a zone reads PROJ's database (milliseconds); an export places many sheets, so
+// each thread keeps the zones it has opened.
+const PlaneProjection& zoneProjection(int zone) {
+    thread_local std::array<std::optional<PlaneProjection>, kPlaneZoneCount> opened;
+    auto& slot = opened[static_cast<std::size_t>(zone - 1)];
+    if (!slot) slot.emplace(zone);
+    return *slot;
+}
+
+}  // namespace
+
 std::optional<ReferencePoint> referencePoint(const Georeference& georef, PlacementError* error) {
     auto fail = [&](PlacementError e) -> std::optional<ReferencePoint> {
         if (error) *error = e;
         return std::nullopt;
     };
     if (!planeZone(georef.zone)) return fail(PlacementError::BadZone);
-    PlaneProjection output(georef.zone);
+    const PlaneProjection& output = zoneProjection(georef.zone);
     if (!output.valid()) return fail(PlacementError::ProjectionFailed);
     ReferencePoint ref;
     if (georef.kind == PositionKind::LatLon) {
         ref.latLon = georef.latLon;
     } else {
         if (!planeZone(georef.planeZone)) return fail(PlacementError::BadZone);
-        PlaneProjection input(georef.planeZone);
+        const PlaneProjection& input = zoneProjection(georef.planeZone);
         if (!input.valid()) return fail(PlacementError::ProjectionFailed);
         auto latLon = input.toLatLon(georef.planeXY);
         if (!latLon) return fail(PlacementError::OutsideJapan);
@@ -333,7 +371,7 @@ PlacementResult placeStations(const SurveySheet& sheet, const TraverseResult& tr
         result.error = error;
         return result;
     }
-    PlaneProjection projection(georef.zone);
+    const PlaneProjection& projection = zoneProjection(georef.zone);
     auto factors = projection.factors(ref->latLon);
     if (!factors) {
         result.error = PlacementError::ProjectionFailed;

@@ -107,6 +107,11 @@ enum class AngleKind { Latitude, Longitude };
 // west.
 ParsedAngle parseAngleText(std::string_view typed, AngleKind kind);
 
+// A typed declination, east positive: the forms of parseAngleText after an optional
+// "西偏", "西", "W" (west, negative) or "東偏", "東", "E" (east), e.g. "西偏 7°10′" is
+// -7.1667. A sign and a side together are refused.
+ParsedAngle parseDeclinationText(std::string_view typed);
+
 // A one-line Japanese reason for the dialog; empty for None.
 std::string angleTextErrorMessage(AngleTextError error);
 

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "core/files/survey_files.h"
 #include "core/survey/traverse.h"
 #include "support/sheet_builder.h"
+#include "support/test_files.h"
 
 namespace kestrova {
 namespace {
@@ -147,6 +150,29 @@ TEST(AngleText, Refusals) {
         EXPECT_NE(angleTextErrorMessage(parsed.error), "") << c.typed;
     }
     EXPECT_TRUE(parseAngleText("139.7", AngleKind::Longitude).degrees);
+}
+
+TEST(AngleText, DeclinationWithItsSide) {
+    const double west710 = -(7.0 + 10.0 / 60.0);
+    struct Case {
+        const char* typed;
+        std::optional<double> degrees;
+    };
+    const Case cases[] = {
+        {"西偏 7°10′", west710},   {"西偏7°10'", west710},
+        {"西 7 10", west710},      {"W7.5", -7.5},
+        {"東偏 0°30′", 0.5},       {"E 1", 1.0},
+        {"-7.1667", -7.1667},      {"７°１０′", 7.0 + 10.0 / 60.0},
+        {"西偏 -7", std::nullopt}, {"西偏", std::nullopt},
+        {"北 7", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parseDeclinationText(c.typed);
+        EXPECT_EQ(parsed.degrees.has_value(), c.degrees.has_value()) << c.typed;
+        if (parsed.degrees && c.degrees) {
+            EXPECT_NEAR(*parsed.degrees, *c.degrees, 1e-12) << c.typed;
+        }
+    }
 }
 
 TEST(Declination, TheWorkedExampleAndTheFormulasTerms) {
@@ -338,6 +364,36 @@ TEST(PlaceStations, AdjustedAndMeasuredFromAnyReferenceStation) {
     }
     // The two sets differ where the closure was spread.
     EXPECT_GT(std::fabs(v.adjusted[4].grid.x - v.measured[4].grid.x), 0.1);
+}
+
+TEST(PlaceStations, TheSquareFixtureStartsAtTheReferenceStation) {
+    // The 100 m square placed at 35.68 N 139.70 E in zone IX, read against magnetic north
+    // with 7.05° west: the boundary's first point is the reference station, its sides
+    // keep their length times the scale factor, and the turn is the declination less
+    // the convergence.
+    auto sheet = readSurveyFile(testing::dataPath("survey/square.kes"));
+    ASSERT_TRUE(sheet) << sheet.error.describe();
+    auto traverse = computeTraverse(*sheet.value);
+    ASSERT_TRUE(traverse);
+    auto placed = placeStations(*sheet.value, *traverse,
+                                at({35.68, 139.70}, 9, NorthReference::Magnetic, -7.05));
+    ASSERT_TRUE(placed);
+    const auto& v = *placed.value;
+    PlaneProjection ix(9);
+    EXPECT_EQ(v.epsg, 6677);
+    EXPECT_EQ(v.adjusted[0].grid, *ix.toPlane({35.68, 139.70}));
+    EXPECT_NEAR(v.rotation, -7.05 - ix.factors({35.68, 139.70})->convergence, 1e-12);
+    const auto& p0 = v.adjusted[0].grid;
+    const auto& p1 = v.adjusted[1].grid;
+    EXPECT_NEAR(std::hypot(p1.x - p0.x, p1.y - p0.y), 100.0 * v.factors.scale, 1e-9);
+    // Leg 1 was read at magnetic north: its grid azimuth is the rotation.
+    EXPECT_NEAR(std::atan2(p1.y - p0.y, p1.x - p0.x) * 180 / kPiD, v.rotation, 1e-9);
+    // Every point's latitude/longitude goes back to its grid X/Y through PROJ.
+    for (const auto& s : v.adjusted) {
+        auto grid = ix.toPlane(s.latLon);
+        EXPECT_NEAR(grid->x, s.grid.x, 1e-6);
+        EXPECT_NEAR(grid->y, s.grid.y, 1e-6);
+    }
 }
 
 TEST(PlaceStations, PlaneXYInAnotherZoneIsCarriedOver) {
