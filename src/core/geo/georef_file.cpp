@@ -1,9 +1,10 @@
 #include "core/geo/georef_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -198,7 +199,8 @@ WriteResult writeGeorefSidecar(const std::string& surveyPath, const SheetGeorefe
     bool any = false;
     for (const auto& s : sheets) any = any || s.has_value();
     if (!any) {
-        if (std::remove(path.c_str()) != 0 && errno != ENOENT) return {std::strerror(errno)};
+        // unlink, not remove: a folder in the sidecar's place is not the program's to take.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return {std::strerror(errno)};
         return {};
     }
     return writeFileAtomically(path, formatGeorefSidecar(sheets));

@@ -88,6 +88,11 @@ TEST(GeorefSidecar, NoSidecarIsNoGeoreferenceAndClearingRemovesIt) {
     EXPECT_FALSE(fs::exists(georefSidecarPath(survey)));
     // Clearing when there is none is no failure either.
     EXPECT_TRUE(writeGeorefSidecar(survey, SheetGeoreferences{}));
+    // A folder of that name is left alone, and the clearing says why it failed.
+    fs::create_directory(georefSidecarPath(survey));
+    EXPECT_FALSE(writeGeorefSidecar(survey, SheetGeoreferences{}));
+    EXPECT_TRUE(fs::is_directory(georefSidecarPath(survey)));
+    fs::remove(georefSidecarPath(survey));
 }
 
 TEST(GeorefSidecar, CrLfLineEndsAndBlankLinesAreRead) {
