@@ -13,6 +13,8 @@ build=(
   qt6-base-dev libxlsxwriter-dev
   # kestrova-cli's option parser (header-only).
   libcli11-dev
+  # GIS files (GeoPackage, Shapefile, GeoJSON, KML, DXF) through GDAL/OGR.
+  libgdal-dev
   # The Debian package: dpkg-shlibdeps and the hardening flags (dpkg-dev), file, gzip.
   dpkg-dev file gzip
 )
@@ -21,6 +23,8 @@ run=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   # The desktop side: file types, application entries, opening files, toolbar icons.
   shared-mime-info desktop-file-utils xdg-utils adwaita-icon-theme
+  # GDAL's runtime library, for the GIS export.
+  libgdal32
 )
 tests=(
   clang-format
@@ -33,6 +37,8 @@ tests=(
   libfile-mimeinfo-perl libglib2.0-bin
   # The workbook tests: a real spreadsheet program recalculates and converts the export.
   libreoffice-calc-nogui unzip
+  # The GIS tests' and CI's reading of exported files (ogrinfo).
+  gdal-bin
   # The Debian package's check.
   lintian
 )
