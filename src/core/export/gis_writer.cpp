@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -226,10 +227,26 @@ OGRwkbGeometryType geometryType(GisGeometry geometry) {
     return wkbUnknown;
 }
 
-OGRFieldType fieldType(GisFieldType type) {
-    switch (type) {
+// Whether every value of the integer fields called `name` fits 32 bits, in all layers:
+// GeoJSON's layers share one field of a name.
+bool fitsInt32(const GisExport& data, const std::string& name) {
+    for (const GisLayer& layer : data.layers)
+        for (std::size_t f = 0; f < layer.fields.size(); ++f) {
+            if (toLower(layer.fields[f].name) != toLower(name)) continue;
+            for (const GisFeature& feature : layer.features)
+                if (const auto* value = std::get_if<std::int64_t>(&feature.values[f]);
+                    value && (*value < INT32_MIN || *value > INT32_MAX))
+                    return false;
+        }
+    return true;
+}
+
+// Integers are 32-bit where the values allow: KML and DBF readers know those as plain
+// integers, 64-bit ones as text or wide numbers.
+OGRFieldType fieldType(const GisField& field, const GisExport& data) {
+    switch (field.type) {
         case GisFieldType::Integer:
-            return OFTInteger64;
+            return fitsInt32(data, field.name) ? OFTInteger : OFTInteger64;
         case GisFieldType::Real:
             return OFTReal;
         case GisFieldType::Text:
@@ -299,12 +316,12 @@ std::string fieldsFailure(const GdalMessages& messages, const std::string& layer
 // Creates `layer`'s fields in `out` (those not there yet), returning each field's index
 // there.
 std::optional<std::vector<int>> createFields(OGRLayer* out, const GisLayer& layer,
-                                             GisFormat format) {
+                                             const GisExport& data, GisFormat format) {
     std::vector<int> indices;
     for (const GisField& field : layer.fields) {
         int index = out->GetLayerDefn()->GetFieldIndex(field.name.c_str());
         if (index < 0) {
-            OGRFieldDefn definition(field.name.c_str(), fieldType(field.type));
+            OGRFieldDefn definition(field.name.c_str(), fieldType(field, data));
             if (format == GisFormat::Shapefile && field.type == GisFieldType::Text) {
                 // DBF texts have a fixed width: the longest value's bytes.
                 std::size_t width = 1;
@@ -408,7 +425,7 @@ std::string writeInto(const std::string& folder, const std::string& name, GisFor
             OGRLayer* out = dataset->CreateLayer(setName.c_str(), &system,
                                                  geometryType(layer.geometry), options.List());
             if (!out) return fieldsFailure(messages, layer.name);
-            auto indices = createFields(out, layer, format);
+            auto indices = createFields(out, layer, data, format);
             if (!indices) return fieldsFailure(messages, layer.name);
             if (auto failure = writeFeatures(out, layer, {}, *indices, coordinates, messages);
                 !failure.empty())
@@ -447,7 +464,7 @@ std::string writeInto(const std::string& folder, const std::string& name, GisFor
         for (const GisLayer& layer : data.layers) {
             std::vector<int> indices;
             if (plan.ownFields) {
-                auto created = createFields(out, layer, format);
+                auto created = createFields(out, layer, data, format);
                 if (!created) return fieldsFailure(messages, layer.name);
                 indices = *created;
             }
@@ -476,7 +493,7 @@ std::string writeInto(const std::string& folder, const std::string& name, GisFor
         OGRLayer* out = dataset->CreateLayer(layer.name.c_str(), &system,
                                              geometryType(layer.geometry), nullptr);
         if (!out) return fieldsFailure(messages, layer.name);
-        auto indices = createFields(out, layer, format);
+        auto indices = createFields(out, layer, data, format);
         if (!indices) return fieldsFailure(messages, layer.name);
         if (auto failure = writeFeatures(out, layer, {}, *indices, coordinates, messages);
             !failure.empty())

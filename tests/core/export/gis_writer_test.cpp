@@ -69,7 +69,8 @@ GisExport sample() {
                                   {kX0 + 41.2372, kY0 + 12.0041},
                                   {kX0 + 63.9004, kY0 + 71.3131},
                                   {kX0 + 8.5, kY0 + 93.7702}},
-                                 {std::int64_t{3}}});
+                                 // Over 32 bits, in a field GeoJSON shares with the boundary's.
+                                 {std::int64_t{4294967299}}});
     GisLayer stations{"stations",
                       GisGeometry::Point,
                       {{"number", GisFieldType::Integer},
