@@ -10,6 +10,8 @@
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -539,27 +541,103 @@ std::vector<std::string> fileNames(const std::string& name, GisFormat format,
     return names;
 }
 
-// A folder of this write's own beside the target, removed with what is left in it.
+// Removes the files in the folder `dir` holds open, and the folder.
+void removeFolder(int parent, const std::string& name, int dir) {
+    if (DIR* listing = ::fdopendir(::dup(dir))) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string file = entry->d_name;
+            if (file != "." && file != "..") ::unlinkat(dir, file.c_str(), 0);
+        }
+        ::closedir(listing);
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// ".NAME.kestrova-gis-XXXXXX" as mkdtemp fills it in.
+bool isTemporaryFolderName(const std::string& name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.empty() || name.front() != '.' || mark == std::string::npos || mark < 2) return false;
+    const std::string unique = name.substr(mark + std::string(kTemporaryMark).size());
+    return unique.size() == 6 && std::all_of(unique.begin(), unique.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c));
+           });
+}
+
+// Removes the temporary folders of writes that were killed. A write holds a lock on its
+// folder until it ends, and the lock goes with its process: a folder whose lock can be
+// taken has no writer. Only this user's folders of this naming are touched.
+void removeStaleFolders(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const int parent = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryFolderName(name)) continue;
+        const int dir =
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) continue;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(dir, &opened) == 0 && opened.st_uid == ::geteuid() &&
+            ::flock(dir, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(opened, named))
+            removeFolder(parent, name, dir);
+        ::close(dir);
+    }
+    ::closedir(listing);
+}
+
+// The first `limit` bytes of a UTF-8 name, not cutting a character in two.
+std::string startOfName(const std::string& name, std::size_t limit) {
+    if (name.size() <= limit) return name;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+// A folder of this write's own beside the target, locked while it lives, removed with
+// what is left in it.
 class TemporaryFolder {
 public:
-    explicit TemporaryFolder(const std::string& target) {
-        std::string pattern =
-            folderOf(target) + "/." + nameOf(target).substr(0, 200) + kTemporaryMark + "XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        else
-            error_ = errno;
+    explicit TemporaryFolder(const std::string& target) : parent_(folderOf(target)) {
+        removeStaleFolders(parent_);
+        // A cleaner of another process may take the new folder before it is locked; then
+        // another is made.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string pattern =
+                parent_ + "/." + startOfName(nameOf(target), 200) + kTemporaryMark + "XXXXXX";
+            if (!::mkdtemp(pattern.data())) {
+                error_ = errno;
+                return;
+            }
+            const int dir =
+                ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (dir < 0) continue;
+            struct stat opened;
+            struct stat named;
+            if (::flock(dir, LOCK_EX | LOCK_NB) == 0 && ::fstat(dir, &opened) == 0 &&
+                ::lstat(pattern.c_str(), &named) == 0 && sameFile(opened, named)) {
+                path_ = pattern;
+                fd_ = dir;
+                return;
+            }
+            ::close(dir);
+        }
+        error_ = EEXIST;
     }
     ~TemporaryFolder() {
-        if (path_.empty()) return;
-        if (DIR* dir = ::opendir(path_.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") ::unlink((path_ + "/" + name).c_str());
-            }
-            ::closedir(dir);
+        if (fd_ < 0) return;
+        const int parent = ::open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent >= 0) {
+            removeFolder(parent, nameOf(path_), fd_);
+            ::close(parent);
         }
-        ::rmdir(path_.c_str());
+        ::close(fd_);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -568,7 +646,9 @@ public:
     int error() const { return error_; }
 
 private:
+    std::string parent_;
     std::string path_;
+    int fd_ = -1;
     int error_ = 0;
 };
 

@@ -1,11 +1,13 @@
 // GIS files read back through GDAL/OGR, as a GIS program reads them, and failed writes.
 #include "core/export/gis_writer.h"
 
+#include <fcntl.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,6 +341,26 @@ TEST(GisWriter, ReplacesAnOldFileAndAnOldShapefileSetWithItsStaleIndex) {
     std::unique_ptr<GDALDataset, DatasetCloser> shp(openVector(folder + "/p_traverse.shp"));
     ASSERT_TRUE(shp);
     EXPECT_EQ(shp->GetLayer(0)->GetFeatureCount(), 1);
+}
+
+TEST(GisWriter, RemovesTheTemporaryFoldersOfKilledWritesOnly) {
+    const std::string folder = freshFolder();
+    const std::string killed = folder + "/.p.gpkg.kestrova-gis-AbC123";
+    const std::string running = folder + "/.q.shp.kestrova-gis-xYz789";
+    const std::string notOurs = folder + "/.p.gpkg.kestrova-gis-x";
+    for (const std::string& f : {killed, running, notOurs}) {
+        fs::create_directory(f);
+        testing::writeBytes(f + "/part.gpkg", "half");
+    }
+    // A write still running holds its folder's lock.
+    const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ASSERT_TRUE(writeGisFile(folder + "/p.kml", sample()));
+    ::close(lock);
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"p.kml", fs::path(running).filename(),
+                                                      fs::path(notOurs).filename()}));
+    EXPECT_TRUE(fs::exists(running + "/part.gpkg"));
 }
 
 // Input the writer refuses before writing anything, in any folder.
