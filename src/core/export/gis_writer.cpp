@@ -35,6 +35,7 @@ constexpr int kLonLatEpsg = 6668;
 constexpr char kGeoJsonDecimals[] = "9";
 // A DBF text field holds at most 254 bytes.
 constexpr std::size_t kMaxDbfTextBytes = 254;
+constexpr std::size_t kMaxDbfNameBytes = 10;
 constexpr char kTemporaryMark[] = ".kestrova-gis-";
 
 std::string systemReason(int error) { return std::system_category().message(error); }
@@ -124,6 +125,10 @@ std::string refusal(const GisExport& data, GisFormat format) {
                        ": a field name is made of ASCII letters, digits and '_'";
             if (!fieldNames.insert(toLower(field.name)).second)
                 return where + ": field " + quoted(field.name) + " is named twice";
+            // GDAL would cut a longer name, and rename clashes, without a word.
+            if (format == GisFormat::Shapefile && field.name.size() > kMaxDbfNameBytes)
+                return where + ": field " + quoted(field.name) +
+                       " is longer than a Shapefile field name (10 characters)";
             if (format == GisFormat::GeoJson) {
                 if (toLower(field.name) == kGisKindField)
                     return where + ": field " + quoted(field.name) +
@@ -172,6 +177,12 @@ std::string refusal(const GisExport& data, GisFormat format) {
     return {};
 }
 
+// A message for one line of a message box or stderr.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 void registerDrivers() {
     static std::once_flag once;
     std::call_once(once, [] { GDALAllRegister(); });
@@ -196,7 +207,7 @@ private:
     static void CPL_STDCALL collect(CPLErr level, CPLErrorNum, const char* message) {
         auto* self = static_cast<GdalMessages*>(CPLGetErrorHandlerUserData());
         if (self && level >= CE_Failure && self->failure_.empty())
-            self->failure_ = message && *message ? message : "GDAL failed";
+            self->failure_ = message && *message ? oneLine(message) : "GDAL failed";
     }
 
     std::string failure_;

@@ -19,7 +19,7 @@ enum class GisGeometry { Point, LineString, Polygon };
 
 enum class GisFieldType { Integer, Real, Text };
 
-// A field's name is ASCII (letters, digits, '_'); Shapefile keeps 10 characters of it.
+// A field's name is ASCII (letters, digits, '_'); Shapefile takes 10 characters at most.
 struct GisField {
     std::string name;
     GisFieldType type = GisFieldType::Text;

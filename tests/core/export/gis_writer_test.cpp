@@ -409,6 +409,8 @@ TEST(GisWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
              d.layers[1].features[0].values[0] = std::string("3");
          },
          "is text in layer \"traverse\" but integer in layer \"boundary\""},
+        {"field name over a DBF field name", "p.shp",
+         [](GisExport& d) { d.layers[2].fields[1].name = "measured_xy"; }, "10 characters"},
         {"text over a DBF field", "p.shp",
          [](GisExport& d) { d.layers[0].features[0].values[2] = std::string(255, 'a'); },
          "254 at most"},
