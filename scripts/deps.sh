@@ -15,6 +15,8 @@ build=(
   libcli11-dev
   # Coordinates of the plane-rectangular zones.
   libproj-dev
+  # GIS files (GeoPackage, Shapefile, GeoJSON, KML, DXF) through GDAL/OGR.
+  libgdal-dev
   # The Debian package: dpkg-shlibdeps and the hardening flags (dpkg-dev), file, gzip.
   dpkg-dev file gzip
 )
@@ -25,6 +27,8 @@ run=(
   shared-mime-info desktop-file-utils xdg-utils adwaita-icon-theme
   # PROJ and its EPSG database, for georeferenced sheets.
   libproj25 proj-data
+  # GDAL's runtime library, for the GIS export.
+  libgdal32
 )
 tests=(
   clang-format
@@ -37,6 +41,8 @@ tests=(
   libfile-mimeinfo-perl libglib2.0-bin
   # The workbook tests: a real spreadsheet program recalculates and converts the export.
   libreoffice-calc-nogui unzip
+  # The GIS tests' and CI's reading of exported files (ogrinfo).
+  gdal-bin
   # The Debian package's check.
   lintian
 )
