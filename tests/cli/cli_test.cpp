@@ -461,7 +461,9 @@ struct CliStreams {
 };
 
 CliStreams runApart(const std::string& args) {
-    const std::string errFile = ::testing::TempDir() + "kestrova_cli_stderr.txt";
+    // Named by the process: ctest runs the cases of this file side by side.
+    const std::string errFile =
+        ::testing::TempDir() + "kestrova_cli_stderr_" + std::to_string(::getpid()) + ".txt";
     CliRun r = shell(std::string(KESTROVA_CLI) + " " + args + " 2>" + errFile);
     CliStreams s{r.status, r.out, kestrova::readWholeFile(errFile).value_or("<no stderr file>")};
     std::filesystem::remove(errFile);
