@@ -119,11 +119,23 @@ TEST(CliExportGis, TheSidecarPlacesTheSheetsAndTheCommandLineOverridesIt) {
         std::string args;
         std::string epsg;
         std::vector<std::string> sheets;  // the boundary's `sheet` values
+        std::vector<std::string> told;    // in ogrinfo's listing of every feature
     } cases[] = {
-        {"the sidecar alone", square, "6677", {"1"}},
-        {"another output zone", square + " --zone 10", "6678", {"1"}},
-        {"every georeferenced sheet of a set", set, "6677", {"1", "4"}},
-        {"one sheet of a set", set + " --sheet 4", "6677", {"4"}},
+        {"the sidecar alone", square, "6677", {"1"}, {"POLYGON ((-12069.000994"}},
+        {"another output zone", square + " --zone 10", "6678", {"1"}, {}},
+        // The typed grid position is the reference station's, point 0 or point 2.
+        {"a grid position",
+         square + " --origin-xy -35000,-12000",
+         "6677",
+         {"1"},
+         {"POLYGON ((-12000 -35000,"}},
+        {"another reference station",
+         square + " --origin-xy -35000,-12000 --station 2",
+         "6677",
+         {"1"},
+         {"number (Integer) = 2\n  measured_x (Real) = -35000\n", "POINT (-12000 -35000)"}},
+        {"every georeferenced sheet of a set", set, "6677", {"1", "4"}, {}},
+        {"one sheet of a set", set + " --sheet 4", "6677", {"4"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +149,9 @@ TEST(CliExportGis, TheSidecarPlacesTheSheetsAndTheCommandLineOverridesIt) {
         EXPECT_EQ(count(boundary, "sheet (Integer) = "), static_cast<int>(c.sheets.size()));
         for (const std::string& sheet : c.sheets)
             EXPECT_NE(boundary.find("sheet (Integer) = " + sheet), std::string::npos) << sheet;
+        const std::string all = ogrinfo("-q -al " + out);
+        for (const std::string& part : c.told)
+            EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
     }
 }
 
