@@ -24,6 +24,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR
   -DKESTROVA_TESTS=ON -DKESTROVA_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+# GDAL's own ogrinfo reads the square as kestrova-cli exports it (grep reads to the end,
+# so that ogrinfo never meets a closed pipe).
+gis=$(mktemp -d)
+build/src/cli/kestrova-cli export-gis tests/data/survey/square.kes "$gis/square.gpkg" \
+  --origin-latlon 35.68,139.70 --zone 9 --declination -7.05
+ogrinfo -al -so "$gis/square.gpkg" | grep "^Layer name: boundary$" >/dev/null ||
+  { echo "export-gis: ogrinfo lists no boundary layer"; exit 1; }
+rm -rf "$gis"
 
 # The Debian package (lintian reports no error on it) installs here with apt, and its
 # programs work from where it put them; the desktop's caches know the types. It is

@@ -5,6 +5,8 @@
 // /usr/share/cmake/CLI11/CLI11Config.cmake gives the interface target CLI11::CLI11 (an
 // include folder, nothing to link).
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -17,12 +19,37 @@ namespace kestrova::cli {
 
 namespace {
 
+// "A,B" as its two texts; none without exactly one comma.
+std::optional<std::pair<std::string, std::string>> splitPair(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return std::nullopt;
+    return std::pair{text.substr(0, comma), text.substr(comma + 1)};
+}
+
+// A whole text as one finite number, blanks around it allowed.
+std::optional<double> wholeNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    double v = 0.0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 int usage() {
     std::fputs(
         "usage: kestrova-cli compute FILE [--sheet N] [--json]\n"
         "       kestrova-cli stats FILE [--sheet N] [--json]\n"
         "       kestrova-cli export-text FILE [--sheet N] OUT.txt\n"
         "       kestrova-cli export-xlsx FILE [--sheet N] OUT.xlsx\n"
+        "       kestrova-cli export-gis FILE OUT [--sheet N] [--origin-latlon LAT,LON |"
+        " --origin-xy X,Y]\n"
+        "                  [--zone N] [--station K] [--declination DEG]"
+        " [--north magnetic|true|grid]\n"
 #ifdef KESTROVA_HAVE_PDF
         "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
         " [--landscape]\n"
@@ -35,6 +62,11 @@ int usage() {
 constexpr const char* kExitStatusText =
     "Exit status: 0 done, 1 a usage error, 2 a file that cannot be read or written.";
 
+constexpr const char* kGisFooter =
+    "Layers: boundary, traverse, stations and radial. The georeference of each sheet comes "
+    "from FILE.georef, which the program writes; the options replace its values. A sheet-set "
+    "file without --sheet gives every georeferenced sheet.";
+
 const std::string kSheetRange = "(1-" + std::to_string(kSheetCount) + ")";
 
 struct CommandText {
@@ -45,22 +77,27 @@ struct CommandText {
     bool json;           // --json is told of
     bool sheet;          // --sheet is told of
     bool print;          // --template, --paper and --landscape are told of
+    bool gis;            // the georeference options are taken
 };
 
 const CommandText kCommands[] = {
     {Command::Compute, "compute",
      "Prints the coordinates, closure, precision, adjusted boundary and area", nullptr, true, true,
-     false},
-    {Command::Stats, "stats", "Prints the survey's statistics", nullptr, true, true, false},
+     false, false},
+    {Command::Stats, "stats", "Prints the survey's statistics", nullptr, true, true, false, false},
     {Command::ExportText, "export-text", "Writes the survey as a text file in code page 932",
-     "OUT.txt", false, true, false},
+     "OUT.txt", false, true, false, false},
     {Command::ExportWorkbook, "export-xlsx", "Writes the workbook of the program's Excel command",
-     "OUT.xlsx", false, true, false},
+     "OUT.xlsx", false, true, false, false},
+    {Command::ExportGis, "export-gis",
+     "Writes the georeferenced plot as GIS layers; OUT's extension names the format: .gpkg, "
+     ".shp, .geojson, .kml or .dxf",
+     "OUT", false, true, false, true},
 #ifdef KESTROVA_HAVE_PDF
     {Command::PrintPdf, "print-pdf",
      "Prints every sheet of the file to a PDF file, with the sheet's own template unless "
      "--template names one",
-     "OUT.pdf", false, false, true},
+     "OUT.pdf", false, false, true, false},
 #endif
 };
 
@@ -72,6 +109,7 @@ struct Parser {
     CLI::App* print = nullptr;
     Options options;
     std::string sheetText;  // the --sheet value as given, read by its check
+    std::string latLonText, xyText, zoneText, stationText, declinationText, northText;
     std::string problem;
 
     Parser() {
@@ -100,7 +138,7 @@ struct Parser {
     void addCommand(const CommandText& c) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         sub->group("Commands");
-        sub->footer(kExitStatusText);
+        sub->footer(c.gis ? std::string(kGisFooter) + "\n" + kExitStatusText : kExitStatusText);
         if (c.which == Command::PrintPdf) print = sub;
         sub->callback([this, which = c.which] { options.command = which; });
         sub->add_option("FILE", options.input, "The survey file (.kes) or sheet-set file (.kws)")
@@ -126,6 +164,109 @@ struct Parser {
         sub->add_flag("--landscape", options.landscape, "Prints in landscape orientation")
             ->disable_flag_override()
             ->group(shown(c.print));
+        if (c.gis) addGeorefOptions(*sub);
+    }
+
+    // A value's check: `read` fills in the option or says nothing, and then the reason
+    // is the program's own line.
+    template <typename Read>
+    CLI::Validator checked(const std::string& option, const std::string& what, Read read) {
+        return CLI::Validator(
+            [this, option, what, read](std::string& text) -> std::string {
+                std::string reason = read(text);
+                if (reason.empty()) return {};
+                problem = option + ": " + text + " " + (reason == "-" ? "is not " + what : reason);
+                return problem;
+            },
+            "");
+    }
+
+    // Values that replace the sidecar's record of the sheet.
+    void addGeorefOptions(CLI::App& sub) {
+        GeorefOptions& g = options.georef;
+        auto add = [&](const char* name, std::string& text, const char* typeName,
+                       const char* help) {
+            return sub.add_option(name, text, help)
+                ->type_name(typeName)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        };
+        add("--origin-latlon", latLonText, "LAT,LON",
+            "The reference station's JGD2011 latitude,longitude (degrees, or d°m's\")")
+            ->check(checked("--origin-latlon", "a latitude,longitude such as 35.68,139.70",
+                            [&g](const std::string& text) -> std::string {
+                                auto parts = splitPair(text);
+                                if (!parts) return "-";
+                                auto lat = parseAngleText(parts->first, AngleKind::Latitude);
+                                auto lon = parseAngleText(parts->second, AngleKind::Longitude);
+                                if (!lat.degrees || !lon.degrees) return "-";
+                                LatLon p{*lat.degrees, *lon.degrees};
+                                if (!isInJapan(p)) return "lies outside Japan's zones";
+                                g.originLatLon = p;
+                                return {};
+                            }));
+        add("--origin-xy", xyText, "X,Y",
+            "The reference station's plane-rectangular X (north),Y (east) in metres, in the "
+            "zone of --zone")
+            ->check(checked("--origin-xy", "grid X,Y in metres such as -35480.1,-13620.5",
+                            [&g](const std::string& text) -> std::string {
+                                auto parts = splitPair(text);
+                                if (!parts) return "-";
+                                auto x = wholeNumber(parts->first);
+                                auto y = wholeNumber(parts->second);
+                                if (!x || !y) return "-";
+                                g.originXY = GridXY{*x, *y};
+                                return {};
+                            }));
+        add("--zone", zoneText, "N",
+            "The plane-rectangular zone (1-19) of the output and of --origin-xy")
+            ->check(
+                checked("--zone", "a zone (1-19)", [&g](const std::string& text) -> std::string {
+                    auto v = wholeNumber(text);
+                    if (!v || *v < 1 || *v > kPlaneZoneCount || *v != static_cast<int>(*v))
+                        return "-";
+                    g.zone = static_cast<int>(*v);
+                    return {};
+                }));
+        add("--station", stationText, "K", "The reference station's point number (0 by default)")
+            ->check(checked("--station", "a point number (0-" + std::to_string(kPointLimit) + ")",
+                            [&g](const std::string& text) -> std::string {
+                                auto v = wholeNumber(text);
+                                if (!v || *v < 0 || *v > kPointLimit || *v != static_cast<int>(*v))
+                                    return "-";
+                                g.station = static_cast<int>(*v);
+                                return {};
+                            }));
+        add("--declination", declinationText, "DEG",
+            "The magnetic declination in degrees, east positive (Japan's is west: -7.05)")
+            ->check(checked("--declination", "a declination in degrees such as -7.05",
+                            [&g](const std::string& text) -> std::string {
+                                auto d = parseDeclinationText(text);
+                                if (!d.degrees) return "-";
+                                g.declination = *d.degrees;
+                                return {};
+                            }));
+        add("--north", northText, "magnetic|true|grid",
+            "The north the azimuths were read against (magnetic by default)")
+            ->check(checked("--north", "magnetic, true or grid",
+                            [&g](const std::string& text) -> std::string {
+                                if (text == "magnetic")
+                                    g.north = NorthReference::Magnetic;
+                                else if (text == "true")
+                                    g.north = NorthReference::True;
+                                else if (text == "grid")
+                                    g.north = NorthReference::Grid;
+                                else
+                                    return "-";
+                                return {};
+                            }));
+    }
+
+    // Both positions at once cannot both be the reference station's.
+    bool refusedOrigins() const {
+        if (!options.georef.originLatLon || !options.georef.originXY) return false;
+        std::fputs("kestrova-cli: --origin-latlon and --origin-xy cannot be given together\n",
+                   stderr);
+        return true;
     }
 
     CLI::Option* addSheetOption(CLI::App& sub) {
@@ -175,7 +316,7 @@ std::variant<Options, int> readCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError&) {
         return parser.refusedSheet() ? kExitUsage : usage();
     }
-    if (parser.refusedSheet()) return kExitUsage;
+    if (parser.refusedSheet() || parser.refusedOrigins()) return kExitUsage;
     return parser.options;
 }
 

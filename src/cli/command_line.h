@@ -1,14 +1,27 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "core/geo/georeference.h"
 
 namespace kestrova::cli {
 
 constexpr int kExitUsage = 1;
 constexpr int kExitBadInput = 2;
 
-enum class Command { Compute, Stats, ExportText, ExportWorkbook, PrintPdf };
+enum class Command { Compute, Stats, ExportText, ExportWorkbook, ExportGis, PrintPdf };
+
+// The georeference values export-gis was given; each replaces the sidecar's.
+struct GeorefOptions {
+    std::optional<LatLon> originLatLon;
+    std::optional<GridXY> originXY;
+    std::optional<int> zone;
+    std::optional<int> station;
+    std::optional<double> declination;
+    std::optional<NorthReference> north;
+};
 
 struct Options {
     Command command = Command::Compute;
@@ -20,6 +33,7 @@ struct Options {
     std::string templatePath;
     std::string paper = "A4";
     bool landscape = false;
+    GeorefOptions georef;
 };
 
 // The command the arguments ask for, or the exit status when the run ends here: after

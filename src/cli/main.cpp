@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "cli/command_line.h"
+#include "cli/export_gis.h"
 #include "cli/json_writer.h"
 #include "cli/printable_name.h"
 #include "core/export/workbook_plan.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
             return runExportText(o);
         case Command::ExportWorkbook:
             return runExportWorkbook(o);
+        case Command::ExportGis:
+            return cli::exportGis(o);
         case Command::PrintPdf:
 #ifdef KESTROVA_HAVE_PDF
             return cli::printPdf(argc, argv,
