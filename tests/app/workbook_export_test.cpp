@@ -111,9 +111,11 @@ private slots:
         QCOMPARE(f.shown.back(), 100);
         QVERIFY(std::is_sorted(f.shown.begin(), f.shown.end()));
         QVERIFY(std::find(f.shown.begin(), f.shown.end(), 10) != f.shown.end());
-        QVERIFY(QDir(QFileInfo(saved).absolutePath())
-                    .entryList({QStringLiteral(".*.kestrova-tmp*")}, QDir::Files | QDir::Hidden)
-                    .isEmpty());
+        // The workbook's own temporary file (the recovery writes beside it on its thread).
+        QVERIFY(
+            QDir(QFileInfo(saved).absolutePath())
+                .entryList({QStringLiteral(".plot.xlsx.kestrova-tmp*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
 
         // Again onto the same name: the question before replacing it, No keeps it.
         QFile(saved).resize(3);
