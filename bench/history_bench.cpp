@@ -105,7 +105,7 @@ void BM_RecoveryCostPerValueOnTheWindowThread(benchmark::State& state) {
         int n = 0;
         for (auto _ : state) {
             commitEntry(ws.working, {1 + n % 400, kColSlope}, std::to_string(10 + n % 50));
-            writer.write(Recovered{sheetsAsTheyStand(ws), ws.activeSheet});
+            writer.write(recoverySnapshot(ws));
             ++n;
         }
     }
@@ -124,7 +124,7 @@ void BM_RecoveryValueOnTheDisk(benchmark::State& state) {
         int n = 0;
         for (auto _ : state) {
             commitEntry(ws.working, {1 + n % 400, kColSlope}, std::to_string(10 + n % 50));
-            writer.write(Recovered{sheetsAsTheyStand(ws), ws.activeSheet});
+            writer.write(recoverySnapshot(ws));
             writer.flush();
             ++n;
         }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <memory>
 
 #include "app/entry/survey_grid.h"
 #include "app/print/print_window.h"
@@ -302,22 +303,33 @@ private slots:
     void theRecoveryFollowsTypingAndTheShownSheet() {
         Fixture f;
         f.typeLegs({"10", "0", "20"});
-        const auto recovered = [&] { return readRecovery(recoveryOf(f)); };
+        // What the recovery on the disk holds: the sheet shown, and leg 1 of Sheet1 (-1
+        // when unreadable). The read goes to the heap: ten sheets are a third of a megabyte.
+        struct Held {
+            int shown = -1;
+            double azimuth = -1;
+            double slope = -1;
+        };
+        const auto recovered = [&] {
+            const auto read = std::make_unique<ReadResult<Recovered>>(readRecovery(recoveryOf(f)));
+            if (!read->value) return Held{};
+            const SurveyRow& leg = read->value->sheets[0].rows[1];
+            return Held{read->value->activeSheet, leg.azimuth, leg.slopeDistance};
+        };
         bool heldWhileTyping = false;
         for (int n = 0; n < 400 && !heldWhileTyping; ++n) {
             // A keystroke every 20 ms: the grid commits, the map redraws.
             f.type(QString::number(30 + n % 50));
             QTest::qWait(20);
-            const auto read = recovered();
-            heldWhileTyping = read.value && read.value->sheets[0].rows[1].azimuth == 10.0 &&
-                              read.value->sheets[0].rows[1].slopeDistance == 20.0;
+            const Held held = recovered();
+            heldWhileTyping = held.azimuth == 10.0 && held.slope == 20.0;
         }
         QVERIFY(heldWhileTyping);
 
         f.window->sheets()->onTabClicked(4);
-        QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 4, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recovered().shown, 4, 30000);
         f.window->sheets()->onTabClicked(0);
-        QTRY_VERIFY_WITH_TIMEOUT(recovered().value && recovered().value->activeSheet == 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recovered().shown, 0, 30000);
     }
 
     // A program folder that takes no recovery is said once, at the first showing. (A path

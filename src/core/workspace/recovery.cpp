@@ -82,6 +82,15 @@ std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws) {
     return sheets;
 }
 
+std::unique_ptr<Recovered> recoverySnapshot(const Workspace& ws) {
+    auto snapshot = std::make_unique<Recovered>();
+    snapshot->sheets = ws.stored;
+    snapshot->activeSheet = std::clamp(ws.activeSheet, 0, kSheetCount - 1);
+    snapshot->sheets[static_cast<std::size_t>(snapshot->activeSheet)] = ws.working;
+    snapshot->activeSheet = ws.activeSheet;
+    return snapshot;
+}
+
 WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws) {
     return writeRecovery(files, sheetsAsTheyStand(ws), ws.activeSheet);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ struct Recovered {
 // which one is shown, written atomically. The state file goes last, so a state file
 // always stands beside a whole sheet-set file.
 std::array<SurveySheet, kSheetCount> sheetsAsTheyStand(const Workspace& ws);
+// The same with the sheet shown, made on the heap for the recovery writer.
+std::unique_ptr<Recovered> recoverySnapshot(const Workspace& ws);
 WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws);
 WriteResult writeRecovery(const RecoveryFiles& files,
                           const std::array<SurveySheet, kSheetCount>& sheets, int activeSheet);

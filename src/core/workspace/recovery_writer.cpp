@@ -16,7 +16,7 @@ RecoveryWriter::~RecoveryWriter() {
     thread_.join();
 }
 
-void RecoveryWriter::write(Recovered snapshot) {
+void RecoveryWriter::write(std::unique_ptr<Recovered> snapshot) {
     {
         std::lock_guard lock(mutex_);
         pending_ = Request{std::move(snapshot)};
@@ -28,7 +28,7 @@ void RecoveryWriter::write(Recovered snapshot) {
 void RecoveryWriter::remove() {
     {
         std::lock_guard lock(mutex_);
-        pending_ = Request{std::nullopt};
+        pending_ = Request{nullptr};
         ++requested_;
     }
     wake_.notify_all();

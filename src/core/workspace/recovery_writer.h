@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,8 +25,9 @@ public:
 
     static constexpr int kDefaultRestMs = 200;
 
-    // The sheets as they stand and the sheet shown.
-    void write(Recovered snapshot);
+    // The sheets as they stand and the sheet shown (a third of a megabyte: it lives on
+    // the heap, never on a stack).
+    void write(std::unique_ptr<Recovered> snapshot);
     // Nothing is unsaved: the files go, and no earlier request brings them back.
     void remove();
     // Returns when every request made so far is done.
@@ -39,7 +41,7 @@ public:
 
 private:
     struct Request {
-        std::optional<Recovered> sheets;  // nothing: remove the files
+        std::unique_ptr<Recovered> sheets;  // none: remove the files
     };
     void run();
 

@@ -27,17 +27,17 @@ struct Folder {
 };
 
 // Sheets whose working sheet holds `legs` legs of `distance` metres, shown as `active`.
-Recovered snapshot(int legs, double distance, int active) {
-    Recovered r;
-    for (SurveySheet& s : r.sheets) s = makeStartSheet();
-    SurveySheet& sheet = r.sheets[static_cast<std::size_t>(active)];
+std::unique_ptr<Recovered> snapshot(int legs, double distance, int active) {
+    auto r = std::make_unique<Recovered>();
+    for (SurveySheet& s : r->sheets) s = makeStartSheet();
+    SurveySheet& sheet = r->sheets[static_cast<std::size_t>(active)];
     applySheetDefaults(sheet.sys);
     for (int k = 0; k < legs; ++k) {
         commitEntry(sheet, {sheet.rowCount, kColAzimuth}, std::to_string(k * 7 % 360));
         commitEntry(sheet, {sheet.rowCount, kColVertical}, "0");
         commitEntry(sheet, {sheet.rowCount, kColSlope}, std::to_string(distance));
     }
-    r.activeSheet = active;
+    r->activeSheet = active;
     return r;
 }
 
@@ -52,8 +52,8 @@ TEST(RecoveryWriter, TheNewestOfManyQuickRequestsIsWhatTheFilesHold) {
     // The same sheets written directly, as the file holds them.
     Folder direct("-direct");
     const RecoveryFiles other = recoveryFilesFor(direct.path.string(), "1");
-    const Recovered last = snapshot(40, 50.0, 0);
-    ASSERT_TRUE(writeRecovery(other, last.sheets, last.activeSheet));
+    const std::unique_ptr<Recovered> last = snapshot(40, 50.0, 0);
+    ASSERT_TRUE(writeRecovery(other, last->sheets, last->activeSheet));
     const ReadResult<Recovered> expected = readRecovery(other);
     ASSERT_TRUE(expected);
     EXPECT_EQ(read.value->activeSheet, 0);

@@ -126,7 +126,7 @@ std::vector<int> HistoryController::sheetsWithUnsavedWork() const {
 void HistoryController::handOverRecovery() {
     if (!recoveryWriter_) return;
     if (history_.anyUnsaved())
-        recoveryWriter_->write(Recovered{sheetsAsTheyStand(ws_), ws_.activeSheet});
+        recoveryWriter_->write(recoverySnapshot(ws_));
     else
         recoveryWriter_->remove();
 }
