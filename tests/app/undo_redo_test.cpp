@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/entry/survey_grid.h"
 #include "app/print/print_window.h"
@@ -297,9 +299,9 @@ private slots:
         QDir(left).removeRecursively();
     }
 
-    // Each committed value reaches the recovery while typing goes on (there is no pause
-    // to wait for), and a change of sheet is written too, so a restore shows the sheet
-    // that was shown.
+    // Each committed value reaches the recovery without a pause in the typing and without
+    // the window's event loop, and a change of sheet is written too, so a restore shows
+    // the sheet that was shown.
     void theRecoveryFollowsTypingAndTheShownSheet() {
         Fixture f;
         f.typeLegs({"10", "0", "20"});
@@ -316,15 +318,16 @@ private slots:
             const SurveyRow& leg = read->value->sheets[0].rows[1];
             return Held{read->value->activeSheet, leg.azimuth, leg.slopeDistance};
         };
-        bool heldWhileTyping = false;
-        for (int n = 0; n < 400 && !heldWhileTyping; ++n) {
-            // A keystroke every 20 ms: the grid commits, the map redraws.
-            f.type(QString::number(30 + n % 50));
-            QTest::qWait(20);
-            const Held held = recovered();
-            heldWhileTyping = held.azimuth == 10.0 && held.slope == 20.0;
+        // The writer meets the disk on its own thread: the values arrive while the window's
+        // event loop stands still, so no timer of the window could have written them.
+        QDeadlineTimer limit(30000);
+        Held held = recovered();
+        while (!(held.azimuth == 10.0 && held.slope == 20.0) && !limit.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            held = recovered();
         }
-        QVERIFY(heldWhileTyping);
+        QCOMPARE(held.azimuth, 10.0);
+        QCOMPARE(held.slope, 20.0);
 
         f.window->sheets()->onTabClicked(4);
         QTRY_COMPARE_WITH_TIMEOUT(recovered().shown, 4, 30000);

@@ -1,5 +1,5 @@
 // Every writer of the program's outputs, run two at a time on one file and killed at
-// random moments: a finished writer leaves exactly its own complete file, a failure
+// every stage: a finished writer leaves exactly its own complete file, a failure
 // names its own cause, a killed writer leaves the old file or the new one, and the next
 // write to the folder leaves no temporary file behind.
 //
@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files/atomic_file.h"
@@ -74,6 +74,29 @@ int finish(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The temporary files of `output` standing in `folder`.
+std::vector<std::string> temporariesOf(const std::string& folder, const std::string& output) {
+    std::vector<std::string> found;
+    for (const std::string& name : namesIn(folder))
+        if (name.starts_with("." + output + ".kestrova-tmp")) found.push_back(name);
+    return found;
+}
+
+// Returns as soon as a temporary file of `output` that was not in `before` stands in
+// `folder` (the writer is writing), or the writer has ended, or after a generous limit.
+void writingOrEnded(const std::string& folder, const std::string& output,
+                    const std::vector<std::string>& before, pid_t writer) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (temporariesOf(folder, output) != before) return;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(writer), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // leave the writer the CPU
+    }
+}
+
 struct Writer {
     const char* name;
     const char* output;
@@ -122,7 +145,6 @@ TEST(Writers, TwoAtOnceAndKilledMidway) {
     const bool pdf = builtWithPdf();
     const std::string home = freshFolder("home");
     ::setenv("KESTROVA_HOME", home.c_str(), 1);
-    std::mt19937 random(20261213);
     for (const Writer& w : writers) {
         if (w.needsPdf && !pdf) continue;
         SCOPED_TRACE(w.name);
@@ -136,13 +158,10 @@ TEST(Writers, TwoAtOnceAndKilledMidway) {
             a.push_back(out);
             return a;
         };
-        // Each run alone: its bytes, and how long it takes (the kills fall inside it).
+        // Each run alone: its bytes.
         std::array<std::string, 2> alone;
-        auto longest = std::chrono::steady_clock::duration::zero();
         for (std::size_t i = 0; i < 2; ++i) {
-            const auto began = std::chrono::steady_clock::now();
             ASSERT_EQ(finish(start(argv(i), logs[0])), 0) << *kestrova::readWholeFile(logs[0]);
-            longest = std::max(longest, std::chrono::steady_clock::now() - began);
             alone[i] = kestrova::readWholeFile(out).value_or("");
         }
         ASSERT_NE(alone[0], alone[1]);
@@ -161,11 +180,13 @@ TEST(Writers, TwoAtOnceAndKilledMidway) {
             if (HasFailure()) return;
         }
 
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest).count();
         for (int kill = 0; kill < kills; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
+            const std::vector<std::string> before = temporariesOf(folder, w.output);
             const pid_t p = start(argv(kill % 2), logs[0]);
-            ::usleep(static_cast<useconds_t>(random() % std::max<long long>(span, 1)));
+            // Killed at once (before or while it starts), or the moment its temporary file
+            // stands beside the target (while it writes), or as it ends.
+            if (kill % 3 != 0) writingOrEnded(folder, w.output, before, p);
             ::kill(p, SIGKILL);
             const int status = finish(p);
             // Killed or finished first, the file is one whole file.
