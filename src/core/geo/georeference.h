@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/survey/sheet_georef.h"
 #include "core/survey/survey_sheet.h"
 #include "core/survey/traverse_result.h"
 
@@ -34,18 +35,6 @@ const PlaneZone* planeZone(int number);
 std::string planeZoneLabel(const PlaneZone& zone);
 
 // ---- Positions ------------------------------------------------------------------------
-
-struct LatLon {
-    double latitude = 0.0;   // degrees, north positive
-    double longitude = 0.0;  // degrees, east positive
-    bool operator==(const LatLon&) const = default;
-};
-
-struct GridXY {
-    double x = 0.0;  // north, metres
-    double y = 0.0;  // east, metres
-    bool operator==(const GridXY&) const = default;
-};
 
 // Whether a position lies in the box that holds every zone, from Yonaguni to Minamitorishima
 // and from Okinotorishima to Hokkaido, with some room round it.
@@ -117,29 +106,12 @@ std::string angleTextErrorMessage(AngleTextError error);
 
 // ---- North and declination ------------------------------------------------------------
 
-enum class NorthReference { Magnetic, True, Grid };
-
 // The approximate declination for epoch 2010.0 at a position, in degrees east positive
 // (Japan's, being west, is negative).
 double approximateDeclination2010(const LatLon& position);
 inline constexpr const char* kDeclinationEpoch = "2010.0";
 
 // ---- Georeference of a sheet ----------------------------------------------------------
-
-enum class PositionKind { LatLon, PlaneXY };
-
-struct Georeference {
-    int station = 0;  // the reference station's point number
-    PositionKind kind = PositionKind::LatLon;
-    LatLon latLon;      // when kind is LatLon
-    GridXY planeXY;     // when kind is PlaneXY ...
-    int planeZone = 9;  // ... in this zone
-    int zone = 9;       // the zone the stations are placed in
-    NorthReference north = NorthReference::Magnetic;
-    double declination = 0.0;  // degrees, east positive; used for magnetic north only
-
-    bool operator==(const Georeference&) const = default;
-};
 
 struct PlacedStation {
     GridXY grid;

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/survey/sheet_georef.h"
 #include "core/survey/sys_table.h"
 
 namespace kestrova {
@@ -48,6 +50,9 @@ struct SurveySheet {
     SysTable sys;
     std::string fileName;
     SheetView view;
+    // Where the sheet lies on the map. The survey file does not hold it: it is kept in a
+    // sidecar beside the file.
+    std::optional<Georeference> georef;
 
     // Index k is a radial shot (its leg starts at another station than k - 1).
     bool isRadial(int k) const { return rows[static_cast<std::size_t>(k)].fromPoint != k; }
