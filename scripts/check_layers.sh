@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include arrows run downward only. Fails, naming each offending line, when
-#  - a file of src/core includes Qt, src/app, src/qtrender or src/cli;
+#  - a file of src/core includes Qt, src/app, src/qtrender, src/cli or src/modules;
+#  - src/modules includes anything of ours but core;
 #  - src/qtrender includes src/app or src/cli;
 #  - a feature folder of src/app includes the shell or another feature folder (only
 #    common/ and widgets/ lie below the features);
@@ -20,10 +21,18 @@ includes() {  # FILE → the quoted and angled includes, one per line
 while IFS= read -r -d '' file; do
   while IFS= read -r inc; do
     case "$inc" in
-      Q*|qt*/*|app/*|qtrender/*|cli/*) offend "$file" "includes $inc" ;;
+      Q*|qt*/*|app/*|qtrender/*|cli/*|modules/*) offend "$file" "includes $inc" ;;
     esac
   done < <(includes "$file")
 done < <(find src/core \( -name "*.cpp" -o -name "*.h" \) -print0)
+
+while IFS= read -r -d '' file; do
+  while IFS= read -r inc; do
+    case "$inc" in
+      Q*|qt*/*|app/*|qtrender/*|cli/*|modules/*) offend "$file" "includes $inc" ;;
+    esac
+  done < <(includes "$file")
+done < <(find src/modules \( -name "*.cpp" -o -name "*.h" \) -print0)
 
 while IFS= read -r -d '' file; do
   while IFS= read -r inc; do

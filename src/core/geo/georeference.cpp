@@ -1,6 +1,5 @@
 #include "core/geo/georeference.h"
 
-#include <proj.h>
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/geo/proj_module.h"
+#include "core/modules/program_module.h"
 #include "core/survey/numbers.h"
 
 namespace kestrova {
@@ -17,7 +18,6 @@ namespace {
 // Real π: positions go to PROJ, which has no figures of the past to match.
 constexpr double kTruePi = 3.14159265358979323846;
 double toRadians(double degrees) { return degrees * kTruePi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / kTruePi; }
 
 constexpr std::array<PlaneZone, kPlaneZoneCount> kZones{{
     {1, 6669, "I", "長崎県、鹿児島県の南西諸島の一部（北緯27°〜32°・東経128°18′〜130°の島々）",
@@ -74,48 +74,36 @@ bool isInJapan(const LatLon& p) {
 
 // ---- PlaneProjection ------------------------------------------------------------------
 
+namespace {
+
+// The module is opened once for the process; null when it cannot be had.
+const ProjModuleApi* projModule() {
+    static const ProjModuleApi* api = [] {
+        ModuleSymbol entry = programModuleSymbol(kProjModule, kProjModuleEntry);
+        return entry.address ? reinterpret_cast<ProjModuleEntry>(entry.address)() : nullptr;
+    }();
+    return api;
+}
+
+}  // namespace
+
 struct PlaneProjection::Impl {
-    PJ_CONTEXT* context = nullptr;
-    PJ* transform = nullptr;   // JGD2011 geographic -> the zone, normalised for visualisation
-    PJ* projection = nullptr;  // the zone's bare projection, for proj_factors
+    const ProjModuleApi* api = nullptr;
+    void* zone = nullptr;
 
     ~Impl() {
-        if (transform) proj_destroy(transform);
-        if (projection) proj_destroy(projection);
-        if (context) proj_context_destroy(context);
+        if (zone) api->close(zone);
     }
 };
 
 PlaneProjection::PlaneProjection(int zone) : zone_(zone) {
     const PlaneZone* z = planeZone(zone);
-    if (!z) return;
+    const ProjModuleApi* api = projModule();
+    if (!z || !api) return;
     auto impl = std::make_unique<Impl>();
-    impl->context = proj_context_create();
-    if (!impl->context) return;
-    // The program needs no grids from the network: the transformation within JGD2011 is a
-    // projection alone.
-    proj_context_set_enable_network(impl->context, 0);
-    const std::string target = "EPSG:" + std::to_string(z->epsg);
-    PJ* raw = proj_create_crs_to_crs(impl->context, "EPSG:6668", target.c_str(), nullptr);
-    if (!raw) return;
-    // EPSG orders JGD2011 as latitude, longitude and the zones as X (north), Y (east).
-    // Normalised for visualisation the transformation takes longitude, latitude in degrees
-    // and gives easting, northing: the code below swaps explicitly on both sides.
-    impl->transform = proj_normalize_for_visualization(impl->context, raw);
-    proj_destroy(raw);
-    if (!impl->transform) return;
-    // proj_factors of PROJ 9.1 given the projected CRS itself mistakes the zones' axis
-    // order (X north first) and fails or gives nonsense; the CRS's own PROJ.4 definition,
-    // as an operation rather than a CRS, is the bare projection, which it handles.
-    PJ* crs = proj_create(impl->context, target.c_str());
-    if (!crs) return;
-    const char* definition = proj_as_proj_string(impl->context, crs, PJ_PROJ_4, nullptr);
-    std::string bare = definition ? definition : "";
-    proj_destroy(crs);
-    if (auto at = bare.find(" +type=crs"); at != std::string::npos) bare.erase(at, 10);
-    if (bare.empty()) return;
-    impl->projection = proj_create(impl->context, bare.c_str());
-    if (!impl->projection) return;
+    impl->api = api;
+    impl->zone = api->open(z->epsg);
+    if (!impl->zone) return;
     impl_ = std::move(impl);
 }
 
@@ -127,38 +115,28 @@ bool PlaneProjection::valid() const { return impl_ != nullptr; }
 
 std::optional<GridXY> PlaneProjection::toPlane(const LatLon& p) const {
     if (!impl_ || !std::isfinite(p.latitude) || !std::isfinite(p.longitude)) return std::nullopt;
-    PJ_COORD in = proj_coord(p.longitude, p.latitude, 0, 0);
-    PJ_COORD out = proj_trans(impl_->transform, PJ_FWD, in);
-    if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) return std::nullopt;
-    return GridXY{out.xy.y, out.xy.x};
+    GridXY out;
+    if (!impl_->api->toPlane(impl_->zone, p.latitude, p.longitude, &out.x, &out.y) ||
+        !std::isfinite(out.x) || !std::isfinite(out.y))
+        return std::nullopt;
+    return out;
 }
 
 std::optional<LatLon> PlaneProjection::toLatLon(const GridXY& p) const {
     if (!impl_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-    PJ_COORD in = proj_coord(p.y, p.x, 0, 0);
-    PJ_COORD out = proj_trans(impl_->transform, PJ_INV, in);
-    if (!std::isfinite(out.lp.lam) || !std::isfinite(out.lp.phi)) return std::nullopt;
-    return LatLon{out.lp.phi, out.lp.lam};
+    LatLon out;
+    if (!impl_->api->toLatLon(impl_->zone, p.x, p.y, &out.latitude, &out.longitude) ||
+        !std::isfinite(out.latitude) || !std::isfinite(out.longitude))
+        return std::nullopt;
+    return out;
 }
 
 std::optional<GridFactors> PlaneProjection::factors(const LatLon& p) const {
     if (!impl_ || !std::isfinite(p.latitude) || !std::isfinite(p.longitude)) return std::nullopt;
-    // The bare projection takes longitude, latitude in radians.
-    PJ_COORD lp = proj_coord(toRadians(p.longitude), toRadians(p.latitude), 0, 0);
-    PJ_FACTORS f = proj_factors(impl_->projection, lp);
-    if (proj_errno(impl_->projection) != 0) {
-        proj_errno_reset(impl_->projection);
-        return std::nullopt;
-    }
-    // PROJ's meridian_convergence is -atan2(dx/dphi, dy/dphi) with x east, y north: the
-    // angle from true north to grid north, clockwise, positive east of the central
-    // meridian (where the meridian leans west towards it). Grid azimuth = true azimuth -
-    // convergence; the tests hold PROJ to this on both sides of a central meridian.
     GridFactors result;
-    result.convergence = toDegrees(f.meridian_convergence);
-    // Conformal: the meridional and the parallel scale are the one point scale factor.
-    result.scale = f.parallel_scale;
-    if (!std::isfinite(result.convergence) || !std::isfinite(result.scale) || result.scale <= 0)
+    if (!impl_->api->factors(impl_->zone, p.latitude, p.longitude, &result.convergence,
+                             &result.scale) ||
+        !std::isfinite(result.convergence) || !std::isfinite(result.scale) || result.scale <= 0)
         return std::nullopt;
     return result;
 }
