@@ -14,7 +14,8 @@ if [ -z "$build" ]; then
     -DKESTROVA_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
   cmake --build "$build" -j "$(nproc)" >&2
 fi
 rm -f "$build"/kestrova_*.deb
@@ -26,7 +27,7 @@ deb=$(ls "$build"/kestrova_*.deb)
 contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT
 dpkg-deb -x "$deb" "$contents"
-for program in "$contents"/usr/bin/*; do
+for program in "$contents"/usr/bin/* "$contents"/usr/lib/kestrova/modules/*.so; do
   if grep -qaF "$PWD" "$program"; then
     echo "$(basename "$program") holds the path $PWD" >&2
     exit 1

@@ -45,6 +45,13 @@ remove_package() { $sudo_cmd dpkg -r kestrova >/dev/null; }
 trap 'remove_package; print_queue_stop' EXIT
 /usr/bin/kestrova-cli compute tests/data/survey/square.kes | grep -q . ||
   { echo "kestrova-cli from the package computed nothing"; exit 1; }
+# The installed program finds its PROJ and GDAL modules where the package put them.
+gis=$(mktemp -d)
+/usr/bin/kestrova-cli export-gis tests/data/survey/square.kes "$gis/square.gpkg" \
+  --origin-latlon 35.68,139.70 --zone 9 --declination -7.05
+ogrinfo -so "$gis/square.gpkg" | grep -q "boundary (Polygon)" ||
+  { echo "kestrova-cli from the package exported no boundary"; exit 1; }
+rm -rf "$gis"
 desktop-file-validate /usr/share/applications/kestrova.desktop
 [ -f /usr/share/kestrova/manual/index.html ]
 probe=$(mktemp -d)

@@ -1,6 +1,5 @@
 #include "core/geo/georeference.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>

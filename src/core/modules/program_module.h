@@ -10,7 +10,7 @@ namespace kestrova {
 // for.
 
 // The folder the program's modules are read from: the installed one beside the program
-// (lib/kestrova beside its bin folder), or for a program run from its build tree the
+// (lib/kestrova/modules beside its bin folder), or for a program run from its build tree the
 // build's "modules" folder. Nothing a user or another program can set chooses it.
 std::string programModuleFolder();
 

@@ -1,7 +1,5 @@
 // The GDAL module: GIS files written through GDAL/OGR, opened by the program on first use
 // so that GDAL and what it links are loaded only by those who export.
-#include "core/export/gis_module.h"
-
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <dirent.h>
@@ -26,6 +24,8 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+
+#include "core/export/gis_module.h"
 
 namespace kestrova {
 

@@ -1,11 +1,11 @@
 // The PROJ module: the zones' transformations, opened by the program on first use so that
 // PROJ and what it links are loaded only by those who place stations.
+#include "core/geo/proj_module.h"
+
 #include <proj.h>
 
 #include <cmath>
 #include <string>
-
-#include "core/geo/proj_module.h"
 
 namespace {
 
@@ -79,12 +79,11 @@ bool toLatLon(void* opened, double x, double y, double* latitude, double* longit
     return std::isfinite(*latitude) && std::isfinite(*longitude);
 }
 
-bool factors(void* opened, double latitude, double longitude, double* convergence,
-             double* scale) {
+bool factors(void* opened, double latitude, double longitude, double* convergence, double* scale) {
     auto* zone = static_cast<Zone*>(opened);
     // The bare projection takes longitude, latitude in radians.
-    PJ_FACTORS f = proj_factors(zone->projection,
-                                proj_coord(toRadians(longitude), toRadians(latitude), 0, 0));
+    PJ_FACTORS f =
+        proj_factors(zone->projection, proj_coord(toRadians(longitude), toRadians(latitude), 0, 0));
     if (proj_errno(zone->projection) != 0) {
         proj_errno_reset(zone->projection);
         return false;
