@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/files/survey_files.h"
+#include "core/survey/blunders.h"
 #include "core/survey/traverse.h"
 
 namespace {
@@ -37,6 +39,44 @@ void BM_ComputeTraverse500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputeTraverse500)->Unit(benchmark::kMicrosecond);
+
+// A closed 500-leg boundary read to 0.1° and the centimetre, with a 10 m tape slip.
+SurveySheet closedSheetWithSlip() {
+    SurveySheet sheet = makeStartSheet();
+    const double pi = 3.14159265358979;
+    for (int k = 1; k <= kPointLimit; ++k) {
+        const double a0 = 2 * pi * (k - 1) / kPointLimit;
+        const double a1 = 2 * pi * k / kPointLimit;
+        const double r0 = 400 + 30 * std::sin(7 * a0);
+        const double r1 = 400 + 30 * std::sin(7 * a1);
+        const double de = r1 * std::sin(a1) - r0 * std::sin(a0);
+        const double dn = r1 * std::cos(a1) - r0 * std::cos(a0);
+        double az = std::atan2(de, dn) * 180 / pi;
+        if (az < 0) az += 360;
+        SurveyRow& r = sheet.rows[k];
+        r.azimuth = std::round(az * 10) / 10;
+        if (r.azimuth >= 360) r.azimuth = 0;
+        r.slopeDistance = std::round(std::hypot(de, dn) * 100) / 100;
+    }
+    sheet.rows[250].slopeDistance += 10.0;
+    sheet.rowCount = kPointLimit;
+    return sheet;
+}
+
+// What the blunder search adds to a computation: a plot one slip spoiled, and one that
+// no single leg closes.
+void BM_Blunders500(benchmark::State& state) {
+    const SurveySheet sheet = state.range(0) ? closedSheetWithSlip() : fullSheet(1);
+    const TraverseResult result = *computeTraverse(sheet);
+    std::size_t hints = 0;
+    for (auto _ : state) {
+        BlunderSearch search = findBlunders(sheet, result);
+        hints = search.hints.size();
+        benchmark::DoNotOptimize(search);
+    }
+    state.counters["hints"] = static_cast<double>(hints);
+}
+BENCHMARK(BM_Blunders500)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAndComputeSheetSet(benchmark::State& state) {
     std::array<SurveySheet, kSheetCount> sheets;

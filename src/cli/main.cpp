@@ -14,6 +14,7 @@
 #ifdef KESTROVA_HAVE_PDF
 #include "cli/print_pdf.h"
 #endif
+#include "core/survey/blunders.h"
 #include "core/survey/numbers.h"
 #include "core/survey/statistics.h"
 #include "core/survey/traverse.h"
@@ -85,6 +86,24 @@ void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResu
             w.endObject();
         }
         w.endArray();
+        // The legs whose correction alone would close a plot that misses the limit.
+        const BlunderSearch search = findBlunders(sheet, *r);
+        w.boolean("blunderNotOnOneLeg", search.notOnOneLeg());
+        w.beginArray("blunders");
+        for (const BlunderHint& hint : search.hints) {
+            w.beginObject();
+            w.integer("leg", hint.leg);
+            w.string("field", blunderFieldKey(hint.field));
+            w.number("typed", hint.typed);
+            w.number("corrected", hint.corrected);
+            w.integer("precisionAfter", hint.precisionAfter);
+            w.number("closingErrorAfter", hint.closingErrorAfter);
+            w.boolean("typicalSlip", hint.typicalSlip());
+            w.string("slip", blunderSlipKey(hint.slip));
+            w.string("text", blunderHintText(hint));
+            w.endObject();
+        }
+        w.endArray();
     }
     w.endObject();
     std::printf("%s\n", w.text().c_str());
@@ -134,6 +153,7 @@ int runStats(const Options& o) {
     TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
     SurveyStatistics stats = computeStatistics(*sheet, result);
     auto table = statisticsTable(stats, result);
+    for (auto& row : blunderRows(findBlunders(*sheet, result))) table.push_back(std::move(row));
     if (o.json) {
         cli::JsonWriter w;
         w.beginObject();

@@ -68,6 +68,42 @@ TEST(Cli, StatsUseTheirLabelsAsKeys) {
     EXPECT_NE(r.out.find("\"面積 (ha)\":\"1.000000\""), std::string::npos) << r.out;
 }
 
+// The square with 23.40 typed for 32.40 on its second leg.
+TEST(Cli, ComputeAndStatsNameTheLegThatSpoilsTheClosure) {
+    kestrova::SurveySheet sheet = kestrova::makeStartSheet();
+    const double legs[][2] = {{0, 32.4}, {90, 23.4}, {180, 32.4}, {270, 32.4}};
+    for (int k = 1; k <= 4; ++k) {
+        sheet.rows[k].azimuth = legs[k - 1][0];
+        sheet.rows[k].slopeDistance = legs[k - 1][1];
+    }
+    sheet.rowCount = 5;
+    const std::string path = ::testing::TempDir() + "slip-" + std::to_string(getpid()) + ".kes";
+    ASSERT_TRUE(kestrova::writeSurveyFile(path, sheet));
+
+    CliRun r = run("compute " + path + " --json");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"blunderNotOnOneLeg\":false,\"blunders\":[{\"leg\":2,"
+                         "\"field\":\"slopeDistance\",\"typed\":23.399999999999999,"
+                         "\"corrected\":32.399999999999999,"
+                         "\"precisionAfter\":300,"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"typicalSlip\":true,\"slip\":\"digitSwap\""), std::string::npos);
+
+    CliRun stats = run("stats " + path);
+    ASSERT_EQ(stats.status, 0) << stats.out;
+    EXPECT_NE(stats.out.find("誤りの候補 1\t測線 2 の斜距離 23.40 m を 32.40 m にすると"),
+              std::string::npos)
+        << stats.out;
+
+    // A plot that closes has an empty list, and stats no row of it.
+    CliRun square = run("compute " + kData + "/survey/square.kes --json");
+    EXPECT_NE(square.out.find("\"blunders\":[]"), std::string::npos) << square.out;
+    EXPECT_EQ(run("stats " + kData + "/survey/square.kes").out.find("誤りの候補"),
+              std::string::npos);
+    std::filesystem::remove(path);
+}
+
 TEST(Cli, SheetOfASheetSetAndTextExport) {
     CliRun r = run("compute " + kData + "/survey/sheets.kws --sheet 11");
     EXPECT_EQ(r.status, 1);

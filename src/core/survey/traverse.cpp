@@ -17,7 +17,8 @@ constexpr double kAdjustedExtraMargin = 20.0;
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
-// Leg components by quadrant; the axis directions give exact zeros.
+}  // namespace
+
 void legComponents(double h, double a, double& departure, double& latitude) {
     departure = 0.0;
     latitude = 0.0;
@@ -47,6 +48,8 @@ void legComponents(double h, double a, double& departure, double& latitude) {
         latitude = departure * std::tan(r);
     }
 }
+
+namespace {
 
 // Shifts map positions so the smallest lands in by the margins, added one after the
 // other as the adjusted map always has (the sum of the two could round differently).

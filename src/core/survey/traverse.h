@@ -13,6 +13,10 @@ namespace kestrova {
 // and the caller keeps what it had.
 std::optional<TraverseResult> computeTraverse(const SurveySheet& sheet);
 
+// A leg's departure (east) and latitude (south positive) from its horizontal distance and
+// azimuth, by quadrant; the axis directions give exact zeros.
+void legComponents(double h, double azimuth, double& departure, double& latitude);
+
 // The four result boxes of the main window.
 struct ResultTexts {
     std::string area;           // ha, "0.0000"
