@@ -43,13 +43,25 @@ RecoveryFiles recoveryOf(const Fixture& f) {
     return {sheets.toStdString() + ".kws", sheets.toStdString() + ".state", {}};
 }
 
-// The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown. Returns
-// the folder holding it.
+// The georeference the killed program's Sheet4 had.
+Georeference crashedPlacement() {
+    Georeference g;
+    g.station = 1;
+    g.latLon = {35.68, 139.70};
+    g.declination = -7.05;
+    return g;
+}
+
+// The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown and
+// georeferenced. Returns the folder holding it.
 QString abandonedRecovery() {
     Fixture crashed;
     crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
     crashed.window->sheets()->onTabClicked(3);
     crashed.typeLegs({"45", "0", "12"});
+    const HistoryController::Snapshot before = crashed.window->historyControl()->snapshot();
+    crashed.ws().working.georef = crashedPlacement();
+    crashed.window->historyControl()->record(before, QStringLiteral("位置情報の設定"));
     crashed.window->historyControl()->writeRecoveryNow();
     if (ownRecovery(crashed).isEmpty()) return {};
     crashed.dir.setAutoRemove(false);
@@ -271,6 +283,8 @@ private slots:
             if (restore) {
                 QCOMPARE(f.ws().activeSheet, 3);
                 QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QCOMPARE(f.ws().working.georef, std::optional(crashedPlacement()));
+                QVERIFY(!f.ws().stored[0].georef);
                 QCOMPARE(f.ws().stored[0].rows[2].azimuth, 100.0);
                 QVERIFY(f.window->history().unsaved(0));
                 QVERIFY(f.window->history().unsaved(3));
@@ -291,6 +305,7 @@ private slots:
                 QCOMPARE(QDir::cleanPath(f.fileDialogs.requests().back().folder), f.dir.path());
                 QCOMPARE(f.ws().activeSheet, 3);
                 QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QCOMPARE(f.ws().working.georef, std::optional(crashedPlacement()));
                 QVERIFY(f.window->history().unsaved(0));
                 QVERIFY(f.window->history().unsaved(3));
             }
