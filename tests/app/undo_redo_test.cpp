@@ -314,6 +314,33 @@ private slots:
         QDir(left).removeRecursively();
     }
 
+    // A damaged georeference sidecar beside the recovery costs only the georeference: the
+    // sheets come back, and the loss is said.
+    void aDamagedRecoverySidecarCostsOnlyTheGeoreference() {
+        const QString left = abandonedRecovery();
+        QVERIFY(!left.isEmpty());
+        Fixture f;
+        QVERIFY(leaveRecoveryIn(f, left));
+        const QStringList sidecars =
+            QDir(f.dir.path()).entryList({QStringLiteral("recovery-999999999-*.kws.georef")});
+        QCOMPARE(sidecars.size(), 1);
+        QFile broken(f.path(sidecars.front()));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("kestrova-georef 1\nsheet=4 station=\n");
+        broken.close();
+        f.messages.clear();
+        QVERIFY(f.window->historyControl()->offerRecovery());
+        QCOMPARE(f.ws().activeSheet, 3);
+        QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+        QCOMPARE(f.ws().stored[0].rows[2].azimuth, 100.0);
+        QVERIFY(!f.ws().working.georef);
+        // After the question, before the figures of the restored sheet are judged.
+        QVERIFY(f.messages.shown().size() >= 2);
+        QCOMPARE(f.messages.shown()[1].text, QString::fromUtf8(kRecoveryGeorefLostText));
+        QCOMPARE(f.messages.shown()[1].caption, QStringLiteral("データの復元"));
+        QDir(left).removeRecursively();
+    }
+
     // Each committed value reaches the recovery without a pause in the typing and without
     // the window's event loop, and a change of sheet is written too, so a restore shows
     // the sheet that was shown.

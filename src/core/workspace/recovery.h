@@ -40,6 +40,9 @@ inline constexpr char kRecoveryKeptText[] =
 inline constexpr char kRecoveryUnwritableText[] =
     "プログラムのフォルダーに書き込めないため、作業中のデータを自動で保管できません。\n"
     "こまめに保存してください。\n\n";
+// Said after a restore whose georeference sidecar was damaged.
+inline constexpr char kRecoveryGeorefLostText[] =
+    "復元データの位置情報を読み込めませんでした。位置情報なしで復元しました。";
 // The file dialog of ファイル → 復元データを開く….
 inline constexpr char kOpenRecoveryCaption[] = "復元データを開く";
 inline constexpr char kKeptRecoveryPattern[] = "recovery-kept-*.kws";
