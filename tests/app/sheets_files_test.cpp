@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "core/files/atomic_file.h"
 #include "core/files/cp932.h"
 #include "core/files/survey_files.h"
+#include "core/geo/georef_file.h"
 #include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
 
@@ -25,6 +27,29 @@ void typeSquare(Fixture& f) {
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+Georeference placedAt(double latitude) {
+    Georeference g;
+    g.station = 2;
+    g.latLon = {latitude, 139.70};
+    g.declination = -7.05;
+    return g;
+}
+// As the georeference dialog sets it: one step of its own.
+void placeWorkingSheet(Fixture& f, const std::optional<Georeference>& g) {
+    const HistoryController::Snapshot before = f.window->historyControl()->snapshot();
+    f.ws().working.georef = g;
+    f.window->historyControl()->record(before, QStringLiteral("位置情報の設定"));
+}
+std::optional<Georeference> sidecarRecord(const QString& path, int sheet) {
+    const auto read = readGeorefSidecar(path.toStdString());
+    if (!read) return std::nullopt;
+    return (*read.value)[static_cast<std::size_t>(sheet)];
 }
 }  // namespace
 
@@ -329,6 +354,136 @@ private slots:
             QCOMPARE(f.messages.shown().back().caption, QStringLiteral("読み込みエラー"));
             QCOMPARE(f.messages.shown().back().text, QString::fromUtf8(c.text));
         }
+    }
+
+    // A georeference set on a sheet is a step that undo takes back, is unsaved work, and
+    // is written beside the survey or the sheet set by Save as and Save.
+    void georeferenceIsAStepAndIsSavedBesideTheFile() {
+        Fixture f;
+        typeSquare(f);
+        const QString kes = f.path("plot.kes");
+        f.fileDialogs.answerNext(kes);
+        f.window->files()->saveAs();
+        QVERIFY(!QFile::exists(kes + ".georef"));
+        QVERIFY(!f.window->historyControl()->holdsUnsavedWork(0));
+
+        placeWorkingSheet(f, placedAt(35.68));
+        QVERIFY(f.window->historyControl()->holdsUnsavedWork(0));
+        QCOMPARE(f.window->history().undoName(0), std::string("位置情報の設定"));
+        f.window->historyControl()->undo();
+        QVERIFY(!f.ws().working.georef);
+        QVERIFY(!f.window->historyControl()->holdsUnsavedWork(0));
+        f.window->historyControl()->redo();
+        QCOMPARE(f.ws().working.georef, std::optional(placedAt(35.68)));
+
+        const QByteArray surveyBefore = bytesOf(kes);
+        f.window->files()->save();
+        QCOMPARE(sidecarRecord(kes, 0), std::optional(placedAt(35.68)));
+        QCOMPARE(bytesOf(kes), surveyBefore);  // the survey file holds no placement
+        QVERIFY(!f.window->historyControl()->holdsUnsavedWork(0));
+
+        // A sheet set: every sheet's own, the working one as it stands.
+        f.window->sheets()->onTabClicked(3);
+        for (const char* v : {"45", "2", "12.5", "135", "-1", "7.25"}) f.type(v);
+        placeWorkingSheet(f, placedAt(43.06));
+        const QString kws = f.path("plots.kws");
+        f.fileDialogs.answerNext(kws);
+        f.window->files()->saveAs();
+        QCOMPARE(sidecarRecord(kws, 0), std::optional(placedAt(35.68)));
+        QCOMPARE(sidecarRecord(kws, 3), std::optional(placedAt(43.06)));
+        QCOMPARE(sidecarRecord(kws, 1), std::optional<Georeference>());
+
+        // Taken away and saved again: the sidecar goes.
+        placeWorkingSheet(f, std::nullopt);
+        f.window->sheets()->onTabClicked(0);
+        placeWorkingSheet(f, std::nullopt);
+        f.window->sheets()->onTabClicked(3);
+        f.window->files()->save();
+        QVERIFY(QFile::exists(kws));
+        QVERIFY(!QFile::exists(kws + ".georef"));
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("上書き保存"));
+    }
+
+    // Open and the command line give each sheet the sidecar's record, and a file without
+    // one clears what the sheet had; a broken sidecar is said once and the survey opens.
+    void openReadsTheSidecarAndABrokenOneIsSaid() {
+        Fixture f;
+        const QString placed = f.path("placed.kes");
+        const QString bare = f.path("bare.kes");
+        const QString broken = f.path("broken.kes");
+        const SurveySheet square = *readSurveyFile(KESTROVA_TEST_DATA "/survey/square.kes").value;
+        for (const QString& p : {placed, bare, broken})
+            QVERIFY(writeSurveyFile(p.toStdString(), square));
+        SheetGeoreferences records{};
+        records[0] = placedAt(35.68);
+        QVERIFY(writeGeorefSidecar(placed.toStdString(), records));
+        writeFile(broken + ".georef", "kestrova-georef 1\nsheet=1 station=two\n");
+
+        auto readErrors = [](const Fixture& x) {
+            return std::count_if(x.messages.shown().begin(), x.messages.shown().end(),
+                                 [](const auto& m) { return m.caption == "読み込みエラー"; });
+        };
+        f.fileDialogs.answerNext(placed);
+        f.window->files()->openFile();
+        QCOMPARE(f.ws().working.georef, std::optional(placedAt(35.68)));
+        QCOMPARE(readErrors(f), 0);
+        // Opening can be undone, the placement with the legs.
+        f.window->historyControl()->undo();
+        QVERIFY(!f.ws().working.georef);
+        f.window->historyControl()->redo();
+        QCOMPARE(f.ws().working.georef, std::optional(placedAt(35.68)));
+
+        f.fileDialogs.answerNext(bare);
+        f.window->files()->openFile();  // the clear question is answered Yes
+        QVERIFY(!f.ws().working.georef);
+        QCOMPARE(readErrors(f), 0);
+
+        f.fileDialogs.answerNext(broken);
+        f.window->files()->openFile();
+        QCOMPARE(readErrors(f), 1);
+        const auto& said = f.messages.shown().back();
+        QCOMPARE(said.caption, QStringLiteral("読み込みエラー"));
+        QVERIFY2(said.text.contains(broken + ".georef"), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("2 行目の 2 番目の項目が正しくありません。")),
+                 qPrintable(said.text));
+        QCOMPARE(f.ws().working.fileName, broken.toStdString());
+        QCOMPARE(f.ws().working.rowCount, square.rowCount);
+        QVERIFY(!f.ws().working.georef);
+
+        Fixture g;
+        g.window->files()->readCommandLineFile(placed);
+        QCOMPARE(g.ws().working.georef, std::optional(placedAt(35.68)));
+        g.window->files()->readCommandLineFile(broken);
+        QCOMPARE(readErrors(g), 1);
+        QVERIFY(g.messages.shown().back().text.contains(broken + ".georef"));
+        QCOMPARE(g.ws().working.fileName, broken.toStdString());
+        QVERIFY(!g.ws().working.georef);
+    }
+
+    // The survey is saved, but a sidecar that cannot be written is said as a failed save
+    // naming it, and the sheet stays unsaved.
+    void aSidecarThatCannotBeWrittenIsASaveError() {
+        Fixture f;
+        typeSquare(f);
+        placeWorkingSheet(f, placedAt(35.68));
+        const QString kes = f.path("plot.kes");
+        QVERIFY(QDir().mkpath(kes + ".georef/inside"));  // a folder in its place
+        f.fileDialogs.answerNext(kes);
+        f.window->files()->saveAs();
+        QVERIFY(readSurveyFile(kes.toStdString()));
+        QCOMPARE(f.messages.shown().size(), std::size_t{1});
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("保存エラー"));
+        QVERIFY2(
+            f.messages.shown().back().text.startsWith(kes + ".georef に保存できませんでした。\n"),
+            qPrintable(f.messages.shown().back().text));
+        QVERIFY(f.window->historyControl()->holdsUnsavedWork(0));
+        QCOMPARE(f.ws().working.fileName, kes.toStdString());
+
+        // Save says it again, and no "saved" message follows.
+        f.window->files()->save();
+        QCOMPARE(f.messages.shown().size(), std::size_t{2});
+        QCOMPARE(f.messages.shown().back().caption, QStringLiteral("保存エラー"));
+        QVERIFY(f.window->historyControl()->holdsUnsavedWork(0));
     }
 
     void closeAsksWhenAnySheetHoldsLegs() {

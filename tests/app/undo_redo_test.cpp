@@ -43,13 +43,25 @@ RecoveryFiles recoveryOf(const Fixture& f) {
     return {sheets.toStdString() + ".kws", sheets.toStdString() + ".state", {}};
 }
 
-// The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown. Returns
-// the folder holding it.
+// The georeference the killed program's Sheet4 had.
+Georeference crashedPlacement() {
+    Georeference g;
+    g.station = 1;
+    g.latLon = {35.68, 139.70};
+    g.declination = -7.05;
+    return g;
+}
+
+// The recovery a killed program left: legs on Sheet1 and Sheet4, Sheet4 shown and
+// georeferenced. Returns the folder holding it.
 QString abandonedRecovery() {
     Fixture crashed;
     crashed.typeLegs({"10", "0", "20", "100", "0", "30"});
     crashed.window->sheets()->onTabClicked(3);
     crashed.typeLegs({"45", "0", "12"});
+    const HistoryController::Snapshot before = crashed.window->historyControl()->snapshot();
+    crashed.ws().working.georef = crashedPlacement();
+    crashed.window->historyControl()->record(before, QStringLiteral("位置情報の設定"));
     crashed.window->historyControl()->writeRecoveryNow();
     if (ownRecovery(crashed).isEmpty()) return {};
     crashed.dir.setAutoRemove(false);
@@ -271,6 +283,8 @@ private slots:
             if (restore) {
                 QCOMPARE(f.ws().activeSheet, 3);
                 QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QCOMPARE(f.ws().working.georef, std::optional(crashedPlacement()));
+                QVERIFY(!f.ws().stored[0].georef);
                 QCOMPARE(f.ws().stored[0].rows[2].azimuth, 100.0);
                 QVERIFY(f.window->history().unsaved(0));
                 QVERIFY(f.window->history().unsaved(3));
@@ -291,11 +305,39 @@ private slots:
                 QCOMPARE(QDir::cleanPath(f.fileDialogs.requests().back().folder), f.dir.path());
                 QCOMPARE(f.ws().activeSheet, 3);
                 QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+                QCOMPARE(f.ws().working.georef, std::optional(crashedPlacement()));
                 QVERIFY(f.window->history().unsaved(0));
                 QVERIFY(f.window->history().unsaved(3));
             }
             QVERIFY(!f.window->historyControl()->offerRecovery());  // offered once
         }
+        QDir(left).removeRecursively();
+    }
+
+    // A damaged georeference sidecar beside the recovery costs only the georeference: the
+    // sheets come back, and the loss is said.
+    void aDamagedRecoverySidecarCostsOnlyTheGeoreference() {
+        const QString left = abandonedRecovery();
+        QVERIFY(!left.isEmpty());
+        Fixture f;
+        QVERIFY(leaveRecoveryIn(f, left));
+        const QStringList sidecars =
+            QDir(f.dir.path()).entryList({QStringLiteral("recovery-999999999-*.kws.georef")});
+        QCOMPARE(sidecars.size(), 1);
+        QFile broken(f.path(sidecars.front()));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("kestrova-georef 1\nsheet=4 station=\n");
+        broken.close();
+        f.messages.clear();
+        QVERIFY(f.window->historyControl()->offerRecovery());
+        QCOMPARE(f.ws().activeSheet, 3);
+        QCOMPARE(f.ws().working.rows[1].azimuth, 45.0);
+        QCOMPARE(f.ws().stored[0].rows[2].azimuth, 100.0);
+        QVERIFY(!f.ws().working.georef);
+        // After the question, before the figures of the restored sheet are judged.
+        QVERIFY(f.messages.shown().size() >= 2);
+        QCOMPARE(f.messages.shown()[1].text, QString::fromUtf8(kRecoveryGeorefLostText));
+        QCOMPARE(f.messages.shown()[1].caption, QStringLiteral("データの復元"));
         QDir(left).removeRecursively();
     }
 

@@ -12,6 +12,8 @@
 
 #include "core/files/atomic_file.h"
 #include "core/geo/georef_file.h"
+#include "core/survey/sheet_switch.h"
+#include "core/workspace/workspace_commands.h"
 #include "support/test_files.h"
 
 namespace {
@@ -153,6 +155,32 @@ TEST(CliExportGis, TheSidecarPlacesTheSheetsAndTheCommandLineOverridesIt) {
         for (const std::string& part : c.told)
             EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
     }
+}
+
+// A sheet set as the program saves it, georeferences set on two of its sheets, exports
+// those two without any option.
+TEST(CliExportGis, ASheetSetSavedByTheProgramExportsItsGeoreferencedSheets) {
+    if (!haveOgrinfo()) GTEST_SKIP() << "no gdal-bin";
+    const std::string folder = freshFolder("in");
+    kestrova::Workspace ws;
+    ASSERT_TRUE(
+        kestrova::openFromPath(ws, kestrova::testing::dataPath("survey/sheets.kws"), folder + "/"));
+    ws.working.georef = tokyo();  // Sheet1, the working sheet
+    ws.stored[3].georef = tokyo();
+    ws.stored[3].georef->latLon = {35.70, 139.72};
+    kestrova::storeWorkingSheet(ws);
+    const std::string set = folder + "/saved.kws";
+    ASSERT_TRUE(kestrova::writeSheetSetAndGeoref(set, ws.stored));
+
+    const std::string out = freshFolder() + "/plot.gpkg";
+    CliOutcome r = exportGis(set + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string boundary = ogrinfo("-q " + out + " boundary");
+    EXPECT_EQ(count(boundary, "sheet (Integer) = "), 2) << boundary;
+    for (const char* sheet : {"1", "4"})
+        EXPECT_NE(boundary.find(std::string("sheet (Integer) = ") + sheet), std::string::npos)
+            << sheet;
 }
 
 TEST(CliExportGis, BadInputIsOneLineAndWritesNothing) {

@@ -46,7 +46,8 @@ bool EditHistory::record(int sheet, std::string name, const SurveySheet& before,
             step.slotChanges.push_back({s, before.sys[s], after.sys[s]});
     }
     if (before.fileName != after.fileName) step.fileName = {before.fileName, after.fileName};
-    if (step.rows.empty() && step.slotChanges.empty() && !step.fileName &&
+    if (before.georef != after.georef) step.georef = {before.georef, after.georef};
+    if (step.rows.empty() && step.slotChanges.empty() && !step.fileName && !step.georef &&
         before.rowCount == after.rowCount)
         return false;
 
@@ -74,6 +75,7 @@ void EditHistory::apply(const Step& step, SurveySheet& sheet, bool forward) {
         sheet.rows[static_cast<std::size_t>(c.index)] = forward ? c.after : c.before;
     for (const SlotChange& c : step.slotChanges) sheet.sys[c.slot] = forward ? c.after : c.before;
     if (step.fileName) sheet.fileName = forward ? step.fileName->second : step.fileName->first;
+    if (step.georef) sheet.georef = forward ? step.georef->second : step.georef->first;
     sheet.rowCount = forward ? step.rowCountAfter : step.rowCountBefore;
 }
 

@@ -30,9 +30,9 @@ struct HistoryMove {
 };
 
 // Undo and redo of survey data, one history per sheet. A step holds only what the edit
-// changed (the rows, the row count, the settings slots and the file name, each before
-// and after), so a typed value costs a row and a conversion of 200 legs one step of
-// 200 rows; a sheet's view (zoom, scrolling) is not data and is not kept. The steps of
+// changed (the rows, the row count, the settings slots, the file name and the
+// georeference, each before and after), so a typed value costs a row and a conversion of 200 legs
+// one step of 200 rows; a sheet's view (zoom, scrolling) is not data and is not kept. The steps of
 // all sheets together stay within a byte budget: the oldest steps go first.
 class EditHistory {
 public:
@@ -90,6 +90,7 @@ private:
         std::vector<RowChange> rows;
         std::vector<SlotChange> slotChanges;
         std::optional<std::pair<std::string, std::string>> fileName;
+        std::optional<std::pair<std::optional<Georeference>, std::optional<Georeference>>> georef;
         GridCursor cursorBefore;
         GridCursor cursorAfter;
         std::size_t bytes = 0;

@@ -123,6 +123,8 @@ bool splitSurvey(const SurveySheet& working, int s, int t, double zoom, SurveySh
     }
     target.rowCount = m;
     target.fileName.clear();
+    // Its points are numbered anew: the reference station of the cut sheet is not its own.
+    target.georef.reset();
     target.view.zoom = zoom;
     target.sys = working.sys;
     return true;

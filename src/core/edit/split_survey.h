@@ -56,10 +56,11 @@ std::vector<int> splitLegSequence(int rowCount, int s, int t);
 
 // Writes the new survey from s over the joining leg to t and on along the sheet's own
 // legs back to s into `target`: rows 0 .. m (m = legs + 1, the open line), every leg a
-// traverse leg, labels in order, the settings slots of `working`, no file name and
-// `zoom`. Rows above m and the rest of the target's view stay. The joining leg is read
-// off the adjusted map with the heights summed leg after leg, as traverse conversion
-// does, so it is on the half-degree grid and never divides by a zero distance.
+// traverse leg, labels in order, the settings slots of `working`, no file name, no
+// georeference and `zoom`. Rows above m and the rest of the target's view stay. The
+// joining leg is read off the adjusted map with the heights summed leg after leg, as
+// traverse conversion does, so it is on the half-degree grid and never divides by a zero
+// distance.
 // False (target untouched) when t is not a choice for s.
 bool splitSurvey(const SurveySheet& working, int s, int t, double zoom, SurveySheet& target);
 

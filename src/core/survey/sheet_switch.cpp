@@ -23,6 +23,7 @@ void storeWorkingSheet(Workspace& ws) {
         s.rows[static_cast<std::size_t>(k)] = w.rows[static_cast<std::size_t>(k)];
     s.fileName = w.fileName;
     s.sys = w.sys;
+    s.georef = w.georef;
 }
 
 void loadStoredSheet(Workspace& ws) {
@@ -36,6 +37,7 @@ void loadStoredSheet(Workspace& ws) {
         w.rows[static_cast<std::size_t>(k)] = s.rows[static_cast<std::size_t>(k)];
     w.sys = s.sys;
     w.fileName = s.fileName;
+    w.georef = s.georef;
 }
 
 bool anySheetHoldsLegs(const Workspace& ws) {
@@ -56,6 +58,7 @@ void resetStoredForNew(SurveySheet& s) {
     s.view.gridRow = 1;
     s.view.gridRowSel = 1;
     s.fileName.clear();
+    s.georef.reset();
 }
 
 void shareProgramWideSlots(Workspace& ws) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/files/survey_files.h"
+#include "core/geo/georef_file.h"
 #include "core/workspace/workspace_commands.h"
 
 namespace kestrova {
@@ -24,6 +25,14 @@ constexpr char kPrefix[] = "recovery-";
 constexpr char kStateHeader[] = "kestrova recovery 1";
 // The state file holds two short lines; anything much bigger is not one of ours.
 constexpr std::size_t kMaxStateBytes = 4096;
+
+// A damaged sidecar costs the georeferences only, never the sheets.
+void readRecoveredGeorefs(const std::string& sheetsPath, Recovered& recovered) {
+    const ReadResult<SheetGeoreferences> sidecar = readGeorefSidecar(sheetsPath);
+    for (std::size_t i = 0; i < recovered.sheets.size(); ++i)
+        recovered.sheets[i].georef = sidecar ? (*sidecar.value)[i] : std::nullopt;
+    recovered.georefLost = !sidecar;
+}
 
 std::string folderOf(const std::string& programFolder) {
     if (programFolder.empty() || programFolder.back() == '/') return programFolder;
@@ -98,6 +107,9 @@ WriteResult writeRecovery(const RecoveryFiles& files, const Workspace& ws) {
 WriteResult writeRecovery(const RecoveryFiles& files,
                           const std::array<SurveySheet, kSheetCount>& sheets, int activeSheet) {
     if (WriteResult written = writeSheetSetFile(files.sheets, sheets); !written) return written;
+    // The georeferences beside the sheets, before the state file that vouches for both.
+    if (WriteResult written = writeGeorefSidecar(files.sheets, georefsOf(sheets)); !written)
+        return written;
     const std::string state =
         std::string(kStateHeader) + "\nactive " + std::to_string(activeSheet) + "\n";
     return writeFileAtomically(files.state, state);
@@ -131,6 +143,7 @@ ReadResult<Recovered> readRecovery(const RecoveryFiles& files) {
     ReadResult<std::array<SurveySheet, kSheetCount>> sheets = readSheetSetFile(files.sheets);
     if (!sheets) return fail(sheets.error);
     result.value = Recovered{std::move(*sheets.value), active};
+    readRecoveredGeorefs(files.sheets, *result.value);
     return result;
 }
 
@@ -178,6 +191,7 @@ std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const s
         base = folder + "recovery-kept-" + stamp + "-" + std::to_string(n);
     fs::rename(files.sheets, base + ".kws", ec);
     if (ec) return std::nullopt;
+    fs::rename(georefSidecarPath(files.sheets), georefSidecarPath(base + ".kws"), ec);
     fs::rename(files.state, base + ".state", ec);
     fs::remove(files.lock, ec);
     return base + ".kws";
@@ -194,12 +208,14 @@ ReadResult<Recovered> readKeptRecovery(const std::string& sheetsPath) {
         return result;
     }
     result.value = Recovered{std::move(*sheets.value), 0};
+    readRecoveredGeorefs(sheetsPath, *result.value);
     return result;
 }
 
 void removeRecovery(const RecoveryFiles& files, bool withLock) {
     std::error_code ec;
     fs::remove(files.sheets, ec);
+    fs::remove(georefSidecarPath(files.sheets), ec);
     fs::remove(files.state, ec);
     if (withLock) fs::remove(files.lock, ec);
 }

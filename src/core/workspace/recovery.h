@@ -13,8 +13,10 @@
 namespace kestrova {
 
 // What a running program keeps so that a crash or a power cut costs no typed legs: the
-// ten sheets as a sheet-set file and a small state file beside it, in the program
-// folder, named after the run, so that two programs never write over each other's.
+// ten sheets as a sheet-set file, their georeferences in its sidecar
+// ("recovery-<run>.kws.georef", there only while a sheet has one) and a small state file
+// beside them, in the program folder, named after the run, so that two programs never
+// write over each other's.
 struct RecoveryFiles {
     std::string sheets;  // "recovery-<run>.kws"
     std::string state;   // "recovery-<run>.state"
@@ -38,6 +40,9 @@ inline constexpr char kRecoveryKeptText[] =
 inline constexpr char kRecoveryUnwritableText[] =
     "プログラムのフォルダーに書き込めないため、作業中のデータを自動で保管できません。\n"
     "こまめに保存してください。\n\n";
+// Said after a restore whose georeference sidecar was damaged.
+inline constexpr char kRecoveryGeorefLostText[] =
+    "復元データの位置情報を読み込めませんでした。位置情報なしで復元しました。";
 // The file dialog of ファイル → 復元データを開く….
 inline constexpr char kOpenRecoveryCaption[] = "復元データを開く";
 inline constexpr char kKeptRecoveryPattern[] = "recovery-kept-*.kws";
@@ -62,6 +67,7 @@ private:
 struct Recovered {
     std::array<SurveySheet, kSheetCount> sheets;
     int activeSheet = 0;
+    bool georefLost = false;  // the georeference sidecar was damaged: the sheets have none
 };
 
 // The ten sheets as they stand (the working sheet in place of its stored copy) and
@@ -75,6 +81,7 @@ WriteResult writeRecovery(const RecoveryFiles& files,
                           const std::array<SurveySheet, kSheetCount>& sheets, int activeSheet);
 
 // Reads a recovery; a damaged or half-written one is an error, never part of a workspace.
+// A damaged georeference sidecar is not: the sheets come back without georeferences.
 ReadResult<Recovered> readRecovery(const RecoveryFiles& files);
 
 // Puts a recovery back: the ten sheets with their names and settings, the one that was
@@ -84,8 +91,9 @@ void restoreRecovery(Workspace& ws, const Recovered& recovered, const std::strin
 // Recoveries left by programs that no longer run (their lock is free), newest first.
 std::vector<RecoveryFiles> abandonedRecoveries(const std::string& programFolder);
 
-// Moves a recovery aside under a dated name ("recovery-kept-20261213-105512.kws"), so a
-// wrong answer destroys nothing; the path of the kept sheet-set file, or nothing.
+// Moves a recovery aside under a dated name ("recovery-kept-20261213-105512.kws", its
+// sidecar and state file with it), so a wrong answer destroys nothing; the path of the
+// kept sheet-set file, or nothing.
 std::optional<std::string> keepRecoveryAside(const RecoveryFiles& files, const std::string& stamp);
 // A kept recovery opened later: its sheet-set file and the state file beside it. Without
 // a state file (a copy moved by hand) the first sheet is the one shown.

@@ -43,6 +43,7 @@ void startViewOver(Workspace& ws) {
 void resetAfterReadError(Workspace& ws, const std::string& programFolder) {
     clearSheet(ws.working);
     ws.working.fileName.clear();
+    ws.working.georef.reset();
     loadProgramDefaults(ws.working.sys, programFolder);
     applySheetDefaults(ws.working.sys);
     ws.working.view.zoom = 1.0;
@@ -66,6 +67,7 @@ void openSurvey(Workspace& ws, const std::string& path, const SurveySheet& file,
     ws.working.rows = file.rows;
     ws.working.rowCount = file.rowCount;
     ws.working.sys = file.sys;
+    ws.working.georef = file.georef;
     settleReadSettings(ws, before, programFolder);
     startViewOver(ws);
 }
@@ -79,6 +81,7 @@ void openSheetSet(Workspace& ws, const std::string& path, const SheetSetSheets& 
         s.rowCount = sheets[i].rowCount;
         s.sys = sheets[i].sys;
         s.fileName = sheets[i].fileName;
+        s.georef = sheets[i].georef;
     }
     // The set's name goes with the active sheet, so that Save writes the whole set.
     activeStored(ws).fileName = path;
@@ -100,6 +103,35 @@ void openSurveyOrSet(Workspace& ws, const std::string& path, const SurveyOrSet& 
         read);
 }
 
+SheetGeoreferences georefsOf(const SurveySheet& sheet) {
+    SheetGeoreferences georefs{};
+    georefs[0] = sheet.georef;
+    return georefs;
+}
+
+SheetGeoreferences georefsOf(const std::array<SurveySheet, kSheetCount>& sheets) {
+    SheetGeoreferences georefs{};
+    for (std::size_t i = 0; i < sheets.size(); ++i) georefs[i] = sheets[i].georef;
+    return georefs;
+}
+
+std::optional<FileError> readGeorefsOnto(const std::string& path, SurveySheet& sheet) {
+    ReadResult<SheetGeoreferences> sidecar = readGeorefSidecar(path);
+    sheet.georef = sidecar ? (*sidecar.value)[0] : std::nullopt;
+    if (!sidecar) return sidecar.error;
+    return std::nullopt;
+}
+
+std::optional<FileError> readGeorefsOnto(const std::string& path, SurveyOrSet& read) {
+    if (auto* sheet = std::get_if<SurveySheet>(&read)) return readGeorefsOnto(path, *sheet);
+    auto& sheets = std::get<SheetSetSheets>(read);
+    ReadResult<SheetGeoreferences> sidecar = readGeorefSidecar(path);
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        sheets[i].georef = sidecar ? (*sidecar.value)[i] : std::nullopt;
+    if (!sidecar) return sidecar.error;
+    return std::nullopt;
+}
+
 OpenResult openFromPath(Workspace& ws, const std::string& path, const std::string& programFolder) {
     OpenResult result;
     result.kind = fileKindForOpen(path);
@@ -109,25 +141,31 @@ OpenResult openFromPath(Workspace& ws, const std::string& path, const std::strin
         if (result.kind == FileKind::Survey) resetAfterReadError(ws, programFolder);
         return result;
     }
+    result.georefError = readGeorefsOnto(path, *read.value);
     openSurveyOrSet(ws, path, *read.value, programFolder);
     return result;
 }
 
-std::optional<FileError> openCommandLineSurvey(Workspace& ws, const std::string& path,
-                                               const std::string& programFolder) {
+OpenResult openCommandLineSurvey(Workspace& ws, const std::string& path,
+                                 const std::string& programFolder) {
+    OpenResult result;
     ReadResult<SurveySheet> read = readSurveyFile(path);
     if (!read) {
         // Nothing of an unreadable file is kept: the sheet stays the blank one it was.
         ws.working.fileName.clear();
-        return read.error;
+        result.error = read.error;
+        return result;
     }
-    ws.working.rows = read.value->rows;
-    ws.working.rowCount = read.value->rowCount;
-    ws.working.sys = read.value->sys;
+    result.georefError = readGeorefsOnto(path, *read.value);
+    const SurveySheet& file = *read.value;
+    ws.working.rows = file.rows;
+    ws.working.rowCount = file.rowCount;
+    ws.working.sys = file.sys;
+    ws.working.georef = file.georef;
     ws.working.fileName = path;
     repairAfterRead(ws.working.sys, programFolder);
     ws.result = TraverseResult{};
-    return std::nullopt;
+    return result;
 }
 
 DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder,
@@ -150,6 +188,7 @@ DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder
     applySheetDefaults(ws.working.sys);
     clearSheet(ws.working);
     ws.working.fileName.clear();
+    ws.working.georef.reset();
 
     ws.result = TraverseResult{};
     ws.working.view.zoom = 1.0;
@@ -159,22 +198,37 @@ DefaultsReadResult startNewSheet(Workspace& ws, const std::string& programFolder
     return read;
 }
 
-WriteResult saveWorkingSheetAs(Workspace& ws, const std::string& path) {
+SaveResult writeSurveyAndGeoref(const std::string& path, const SurveySheet& sheet) {
+    SaveResult saved;
+    saved.file = writeSurveyFile(path, sheet);
+    if (saved.file) saved.sidecar = writeGeorefSidecar(path, georefsOf(sheet));
+    return saved;
+}
+
+SaveResult writeSheetSetAndGeoref(const std::string& path,
+                                  const std::array<SurveySheet, kSheetCount>& sheets) {
+    SaveResult saved;
+    saved.file = writeSheetSetFile(path, sheets);
+    if (saved.file) saved.sidecar = writeGeorefSidecar(path, georefsOf(sheets));
+    return saved;
+}
+
+SaveResult saveWorkingSheetAs(Workspace& ws, const std::string& path) {
     const FileKind kind = fileKindForSave(path);
     if (kind != FileKind::Text) ws.working.fileName = path;
     SurveyRow& origin = ws.working.rows[0];
     origin.azimuth = origin.verticalAngle = 0.0;
     origin.slopeDistance = origin.radialMark = 0.0;
-    if (kind == FileKind::Text) return writeTextExport(path, ws.working);
-    WriteResult written = writeSurveyFile(path, ws.working);
+    if (kind == FileKind::Text) return {writeTextExport(path, ws.working), {}};
+    SaveResult written = writeSurveyAndGeoref(path, ws.working);
     ws.stored[static_cast<std::size_t>(ws.activeSheet)].fileName = ws.working.fileName;
     return written;
 }
 
-WriteResult saveWorkingSheetNamed(Workspace& ws, const std::string& path) {
+SaveResult saveWorkingSheetNamed(Workspace& ws, const std::string& path) {
     ws.working.fileName = path;
-    WriteResult written = writeSurveyFile(path, ws.working);
-    if (!written) {
+    SaveResult written = writeSurveyAndGeoref(path, ws.working);
+    if (!written.file) {
         ws.working.fileName.clear();
         return written;
     }

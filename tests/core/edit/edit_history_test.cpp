@@ -23,6 +23,7 @@ void expectSameData(const SurveySheet& a, const SurveySheet& b, const std::strin
     ASSERT_TRUE(a.rows == b.rows) << where;
     ASSERT_TRUE(a.sys == b.sys) << where;
     ASSERT_EQ(a.fileName, b.fileName) << where;
+    ASSERT_EQ(a.georef, b.georef) << where;
 }
 
 SurveySheet sheetWithLegs(int legs) {
@@ -149,6 +150,59 @@ TEST(EditHistory, CursorNamesAndTheSavedState) {
     // No change, no step.
     EXPECT_FALSE(history.record(2, "入力", sheet, sheet, {}, {}));
     EXPECT_EQ(history.undoName(2), "入力");
+}
+
+// Setting, changing and clearing a sheet's georeference are steps like any edit, alone or
+// together with other changes, and they count toward the sheet's unsaved state.
+TEST(EditHistory, GeoreferenceChangesAreSteps) {
+    EditHistory history;
+    SurveySheet sheet = sheetWithLegs(4);
+    history.markSaved(0);
+    Georeference placed;
+    placed.station = 2;
+    placed.latLon = {35.68, 139.70};
+    placed.declination = -7.05;
+    Georeference moved = placed;
+    moved.kind = PositionKind::PlaneXY;
+    moved.planeXY = {-35000.25, 12000.5};
+    moved.planeZone = 9;
+    moved.north = NorthReference::Grid;
+
+    const SurveySheet blank = sheet;
+    sheet.georef = placed;
+    ASSERT_TRUE(history.record(0, "位置情報の設定", blank, sheet, {}, {}));
+    EXPECT_TRUE(history.unsaved(0));
+    EXPECT_EQ(history.undoName(0), "位置情報の設定");
+
+    // With a typed value in the same step: one undo takes both back.
+    const SurveySheet placedState = sheet;
+    sheet.georef = moved;
+    commitEntry(sheet, {1, kColSlope}, "42");
+    ASSERT_TRUE(history.record(0, "位置情報の設定", placedState, sheet, {}, {}));
+    const SurveySheet movedState = sheet;
+
+    const SurveySheet beforeClear = sheet;
+    sheet.georef.reset();
+    ASSERT_TRUE(history.record(0, "位置情報の設定", beforeClear, sheet, {}, {}));
+    // The same georeference again is no change.
+    EXPECT_FALSE(history.record(0, "位置情報の設定", sheet, sheet, {}, {}));
+
+    ASSERT_TRUE(history.undo(0, sheet));
+    expectSameData(sheet, movedState, "clear undone");
+    ASSERT_TRUE(history.undo(0, sheet));
+    expectSameData(sheet, placedState, "move undone");
+    ASSERT_TRUE(history.undo(0, sheet));
+    expectSameData(sheet, blank, "placing undone");
+    EXPECT_FALSE(history.unsaved(0));  // back at what was saved
+
+    ASSERT_TRUE(history.redo(0, sheet));
+    ASSERT_TRUE(history.redo(0, sheet));
+    expectSameData(sheet, movedState, "redone");
+    EXPECT_TRUE(history.unsaved(0));
+    history.markSaved(0);
+    ASSERT_TRUE(history.redo(0, sheet));
+    EXPECT_FALSE(sheet.georef.has_value());
+    EXPECT_TRUE(history.unsaved(0));  // a cleared georeference is unsaved work too
 }
 
 // A thousand edits over ten full sheets stay within the budget, the oldest going first.

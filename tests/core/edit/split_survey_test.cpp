@@ -140,10 +140,12 @@ TEST(SplitSurvey, NinePointsTwoToFive) {
     working.rows[6].startLabel = 5;
     working.fileName = "/plots/a.kes";
     working.sys.setText(31, "山田");
+    working.georef = Georeference{};
     const SurveySheet before = working;
 
     SurveySheet target = withDefaults(makeStartSheet());
     target.fileName = "/old.kes";
+    target.georef = Georeference{};
     target.view.viewMode = 2;
     target.view.gridRow = 4;
     target.rows[8].azimuth = 77.0;  // above the new rows: stays
@@ -171,6 +173,7 @@ TEST(SplitSurvey, NinePointsTwoToFive) {
     EXPECT_EQ(target.rows[8].azimuth, 77.0);
     EXPECT_EQ(target.rows[20].slopeDistance, 3.0);
     EXPECT_EQ(target.fileName, "");
+    EXPECT_FALSE(target.georef);  // its point numbers are not the cut sheet's
     EXPECT_EQ(target.sys, working.sys);
     EXPECT_EQ(target.view.zoom, 1.3);
     EXPECT_EQ(target.view.viewMode, 2);

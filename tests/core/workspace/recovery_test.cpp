@@ -225,5 +225,79 @@ TEST(Recovery, AKeptRecoveryOpensLater) {
     EXPECT_FALSE(readKeptRecovery(dir.folder() + "nothing-here.kws"));
 }
 
+// Each sheet's georeference travels in a sidecar beside the recovery's sheets: written
+// with them, moved aside and removed with them, and read back onto the sheets. A damaged
+// sidecar costs the georeferences, never the sheets.
+TEST(Recovery, TheGeoreferencesTravelWithTheRecovery) {
+    TempFolder dir;
+    const RecoveryFiles files = recoveryFilesFor(dir.folder(), "8");
+    const std::string sidecar = files.sheets + ".georef";
+    Workspace ws = typedWorkspace();
+    Georeference shown;
+    shown.station = 1;
+    shown.latLon = {35.68, 139.70};
+    shown.declination = -7.05;
+    Georeference other;
+    other.kind = PositionKind::PlaneXY;
+    other.planeXY = {-35000.5, 12000.25};
+    other.north = NorthReference::True;
+    ws.working.georef = shown;  // the working sheet's, not its stored copy's
+    ws.stored[2].georef = other;
+    ws.stored[4].georef = other;
+    ASSERT_TRUE(writeRecovery(files, ws));
+    ASSERT_TRUE(fs::exists(sidecar));
+
+    auto expectPlaced = [&](const Recovered& r) {
+        for (int i = 0; i < kSheetCount; ++i) {
+            SCOPED_TRACE("Sheet" + std::to_string(i + 1));
+            const std::optional<Georeference> expected = i == 2   ? std::optional(shown)
+                                                         : i == 4 ? std::optional(other)
+                                                                  : std::nullopt;
+            EXPECT_EQ(r.sheets[static_cast<std::size_t>(i)].georef, expected);
+        }
+        EXPECT_FALSE(r.georefLost);
+    };
+    ReadResult<Recovered> read = readRecovery(files);
+    ASSERT_TRUE(read);
+    expectPlaced(*read.value);
+    Workspace fresh;
+    restoreRecovery(fresh, *read.value, dir.folder());
+    EXPECT_EQ(fresh.working.georef, shown);
+    EXPECT_EQ(fresh.stored[4].georef, other);
+
+    // Damaged: the sheets still come back, without georeferences.
+    std::ofstream(sidecar) << "kestrova-georef 1\nsheet=3 station=x\n";
+    read = readRecovery(files);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read.value->georefLost);
+    EXPECT_EQ(read.value->sheets[2].rows[2].azimuth, 100.0);
+    for (const SurveySheet& s : read.value->sheets) EXPECT_FALSE(s.georef);
+
+    // Kept aside together, and read back together with or without the state file.
+    ASSERT_TRUE(writeRecovery(files, ws));
+    const std::optional<std::string> kept = keepRecoveryAside(files, "20261213-120000");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(fs::exists(sidecar));
+    EXPECT_TRUE(fs::exists(*kept + ".georef"));
+    read = readKeptRecovery(*kept);
+    ASSERT_TRUE(read);
+    expectPlaced(*read.value);
+    fs::remove(dir.folder() + "recovery-kept-20261213-120000.state");
+    read = readKeptRecovery(*kept);
+    ASSERT_TRUE(read);
+    expectPlaced(*read.value);
+
+    // No sheet placed: no sidecar left over from an earlier write.
+    ASSERT_TRUE(writeRecovery(files, ws));
+    ws.working.georef.reset();
+    ws.stored[4].georef.reset();
+    ASSERT_TRUE(writeRecovery(files, ws));
+    EXPECT_FALSE(fs::exists(sidecar));
+    ws.stored[4].georef = other;
+    ASSERT_TRUE(writeRecovery(files, ws));
+    removeRecovery(files, false);
+    EXPECT_FALSE(fs::exists(sidecar));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,7 +301,7 @@ TEST_F(WorkspaceCommandsTest, CommandLineFileKeepsItsProgramWideSlotsAndTheView)
     activate(2);
     ws_.working.view.zoom = 2.0;
     const Workspace before = ws_;
-    ASSERT_FALSE(openCommandLineSurvey(ws_, fixture("square.kes"), folder()));
+    ASSERT_TRUE(openCommandLineSurvey(ws_, fixture("square.kes"), folder()));
     EXPECT_EQ(ws_.working.rowCount, 5);
     EXPECT_EQ(ws_.working.fileName, fixture("square.kes"));
     EXPECT_EQ(ws_.working.sys.text(12), "10.00");  // the file's, on Sheet3 too
@@ -310,9 +312,9 @@ TEST_F(WorkspaceCommandsTest, CommandLineFileKeepsItsProgramWideSlotsAndTheView)
     // A file that cannot be read takes only the name away.
     ws_ = before;
     ws_.working.fileName = "/x/plot.kes";
-    const auto error = openCommandLineSurvey(ws_, fixture("legs501.kes"), folder());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code, FileErrorCode::TooManyLegs);
+    const OpenResult opened = openCommandLineSurvey(ws_, fixture("legs501.kes"), folder());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error->code, FileErrorCode::TooManyLegs);
     EXPECT_EQ(ws_.working.fileName, "");
     ws_.working.fileName = before.working.fileName;
     expectSameWorkspace(ws_, before);
@@ -522,6 +524,211 @@ TEST_F(WorkspaceCommandsTest, SaveOfAnUnnamedSheetKeepsTheNameOnlyWhenWritten) {
     EXPECT_EQ(ws_.working.fileName, path("plot.kes"));
     EXPECT_EQ(ws_.stored[2].fileName, path("plot.kes"));
     EXPECT_TRUE(readSurveyFile(path("plot.kes")));
+}
+
+// Two georeferences that differ in every field.
+Georeference placedAt(double latitude) {
+    Georeference g;
+    g.station = 3;
+    g.latLon = {latitude, 139.70};
+    g.declination = -7.05;
+    return g;
+}
+
+Georeference placedOnGrid() {
+    Georeference g;
+    g.station = 1;
+    g.kind = PositionKind::PlaneXY;
+    g.planeXY = {-35123.456, 12001.5};
+    g.planeZone = 6;
+    g.zone = 6;
+    g.north = NorthReference::Grid;
+    return g;
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Every save of a survey or a sheet set writes the sidecar beside it, with one record per
+// georeferenced sheet (a survey's is sheet 1's, whichever tab it is on), and removes it
+// when no sheet has one; the survey and sheet-set files hold the same bytes as without.
+TEST_F(WorkspaceCommandsTest, EverySaveWritesTheSidecarBesideTheFile) {
+    openSurvey(ws_, fixture("square.kes"), *readSurveyFile(fixture("square.kes")).value, folder());
+    activate(3);
+    const SurveySheet plain = ws_.working;
+    ws_.working.georef = placedAt(35.68);
+    SheetGeoreferences sheet1Only{};
+    sheet1Only[0] = placedAt(35.68);
+
+    ASSERT_TRUE(saveWorkingSheetAs(ws_, path("as.kes")));
+    EXPECT_EQ(readGeorefSidecar(path("as.kes")).value, sheet1Only);
+    SurveySheet unplaced = ws_.working;
+    unplaced.georef.reset();
+    ASSERT_TRUE(writeSurveyFile(path("unplaced.kes"), unplaced));
+    EXPECT_EQ(testing::bytesOf(path("as.kes")), testing::bytesOf(path("unplaced.kes")));
+
+    ASSERT_TRUE(saveWorkingSheetAs(ws_, path("as.txt")));
+    EXPECT_FALSE(exists(path("as.txt.georef")));  // a text export carries no placement
+
+    ws_.working.fileName.clear();
+    ASSERT_TRUE(saveWorkingSheetNamed(ws_, path("named.kes")));
+    EXPECT_EQ(readGeorefSidecar(path("named.kes")).value, sheet1Only);
+
+    ASSERT_TRUE(writeSurveyAndGeoref(path("named.kes"), plain));
+    EXPECT_FALSE(exists(path("named.kes.georef")));  // the placement was taken away
+
+    std::array<SurveySheet, kSheetCount> sheets = ws_.stored;
+    sheets[1].georef = placedOnGrid();
+    sheets[9].georef = placedAt(43.06);
+    ASSERT_TRUE(writeSheetSetAndGeoref(path("set.kws"), sheets));
+    EXPECT_EQ(readGeorefSidecar(path("set.kws")).value, georefsOf(sheets));
+    ASSERT_TRUE(writeSheetSetFile(path("unplaced.kws"), ws_.stored));
+    EXPECT_EQ(testing::bytesOf(path("set.kws")), testing::bytesOf(path("unplaced.kws")));
+}
+
+// The file is saved even when its sidecar cannot be: the result says which failed.
+TEST_F(WorkspaceCommandsTest, ASidecarThatCannotBeWrittenIsAFailedSave) {
+    openSurvey(ws_, fixture("square.kes"), *readSurveyFile(fixture("square.kes")).value, folder());
+    activate(0);
+    // A folder in the sidecar's place takes neither a file nor a removal.
+    std::filesystem::create_directories(path("plot.kes.georef/inside"));
+    for (const bool georeferenced : {true, false}) {
+        SCOPED_TRACE(georeferenced ? "with a georeference" : "without");
+        ws_.working.georef =
+            georeferenced ? std::optional<Georeference>(placedAt(35.68)) : std::nullopt;
+        const SaveResult saved = saveWorkingSheetAs(ws_, path("plot.kes"));
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(saved.file);
+        EXPECT_FALSE(saved.sidecar.error.empty());
+        EXPECT_TRUE(readSurveyFile(path("plot.kes")));
+        EXPECT_EQ(ws_.working.fileName, path("plot.kes"));
+        EXPECT_TRUE(std::filesystem::is_directory(path("plot.kes.georef")));
+    }
+    std::array<SurveySheet, kSheetCount> sheets = ws_.stored;
+    std::filesystem::create_directories(path("set.kws.georef/inside"));
+    const SaveResult set = writeSheetSetAndGeoref(path("set.kws"), sheets);
+    EXPECT_TRUE(set.file);
+    EXPECT_FALSE(set.sidecar);
+    // A file that could not be written leaves its sidecar alone.
+    ws_.working.georef = placedAt(35.68);
+    const SaveResult nowhere = saveWorkingSheetNamed(ws_, path("no such folder/plot.kes"));
+    EXPECT_FALSE(nowhere.file);
+    EXPECT_TRUE(nowhere.sidecar);
+}
+
+// Open, whatever sheet it reads into, gives each sheet its own record; a file without a
+// sidecar clears what the sheet had, and a broken sidecar is reported and left aside.
+TEST_F(WorkspaceCommandsTest, OpenReadsTheSidecarOrClearsTheGeoreference) {
+    // Beside the program folder, which each case starts anew.
+    auto file = [](const std::string& name) { return testing::tempPath(name); };
+    const SurveySheet square = *readSurveyFile(fixture("square.kes")).value;
+    ASSERT_TRUE(writeSurveyFile(file("placed.kes"), square));
+    SheetGeoreferences sheet1{};
+    sheet1[0] = placedAt(35.68);
+    sheet1[4] = placedOnGrid();  // a survey file takes sheet 1's record only
+    ASSERT_TRUE(writeGeorefSidecar(file("placed.kes"), sheet1));
+    ASSERT_TRUE(writeSurveyFile(file("bare.kes"), square));
+    ASSERT_TRUE(writeSurveyFile(file("broken.kes"), square));
+    testing::writeBytes(file("broken.kes.georef"),
+                        "kestrova-georef 1\nsheet=1 station=0 latlon=35.6,abc zone=9\n");
+
+    std::array<SurveySheet, kSheetCount> set = *readSheetSetFile(fixture("sheets.kws")).value;
+    set[2].georef = placedOnGrid();
+    set[7].georef = placedAt(33.59);
+    ASSERT_TRUE(writeSheetSetAndGeoref(file("placed.kws"), set));
+    testing::writeBytes(file("broken.kws"), testing::bytesOf(file("placed.kws")));
+    testing::writeBytes(file("broken.kws.georef"), "not a georeference\n");
+
+    struct Case {
+        const char* file;
+        int activeSheet;
+        std::optional<Georeference> expected;  // the active sheet's
+        int brokenLine;                        // where the sidecar is broken; 0: it is not
+    };
+    const Case cases[] = {
+        {"placed.kes", 0, placedAt(35.68), 0}, {"placed.kes", 4, placedAt(35.68), 0},
+        {"bare.kes", 0, std::nullopt, 0},      {"broken.kes", 2, std::nullopt, 2},
+        {"placed.kws", 2, placedOnGrid(), 0},  {"placed.kws", 0, std::nullopt, 0},
+        {"broken.kws", 2, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " on Sheet" + std::to_string(c.activeSheet + 1));
+        reset();
+        activate(c.activeSheet);
+        for (SurveySheet& s : ws_.stored) s.georef = placedAt(26.2);  // what was there before
+        ws_.working.georef = placedAt(26.2);
+        const OpenResult opened = openFromPath(ws_, file(c.file), folder());
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened.georefError.has_value(), c.brokenLine != 0);
+        if (c.brokenLine) {
+            EXPECT_EQ(opened.georefError->line, c.brokenLine);
+        }
+        EXPECT_EQ(ws_.working.georef, c.expected);
+        if (fileKindForOpen(c.file) != FileKind::SheetSet) {
+            EXPECT_EQ(ws_.working.rowCount, square.rowCount);  // the survey itself opened
+            continue;
+        }
+        for (int i = 0; i < kSheetCount; ++i) {
+            SCOPED_TRACE("Sheet" + std::to_string(i + 1));
+            const std::optional<Georeference> expected =
+                c.brokenLine ? std::nullopt : set[static_cast<std::size_t>(i)].georef;
+            EXPECT_EQ(ws_.stored[static_cast<std::size_t>(i)].georef, expected);
+            EXPECT_EQ(ws_.stored[static_cast<std::size_t>(i)].rowCount,
+                      set[static_cast<std::size_t>(i)].rowCount);
+        }
+    }
+
+    // The command line reads the sidecar the same way.
+    reset();
+    ASSERT_TRUE(openCommandLineSurvey(ws_, file("placed.kes"), folder()));
+    EXPECT_EQ(ws_.working.georef, placedAt(35.68));
+    const OpenResult broken = openCommandLineSurvey(ws_, file("broken.kes"), folder());
+    ASSERT_TRUE(broken);
+    ASSERT_TRUE(broken.georefError);
+    EXPECT_EQ(broken.georefError->code, FileErrorCode::BadValue);
+    EXPECT_FALSE(ws_.working.georef);
+    ASSERT_TRUE(openCommandLineSurvey(ws_, file("bare.kes"), folder()));
+    EXPECT_FALSE(ws_.working.georef);
+
+    // A survey file that cannot be read leaves a new sheet, with no placement either.
+    ws_.working.georef = placedAt(35.68);
+    EXPECT_FALSE(openFromPath(ws_, fixture("legs501.kes"), folder()));
+    EXPECT_FALSE(ws_.working.georef);
+
+    for (const char* name : {"placed.kes", "bare.kes", "broken.kes", "placed.kws", "broken.kws"}) {
+        std::filesystem::remove(file(name));
+        std::filesystem::remove(georefSidecarPath(file(name)));
+    }
+}
+
+// New takes the placement away with the legs; a tab click keeps each sheet's own.
+TEST_F(WorkspaceCommandsTest, NewClearsAndTheSwitchKeepsEachSheetsGeoreference) {
+    for (const int otherRowCount : {1, 4}) {
+        SCOPED_TRACE(otherRowCount == 1 ? "every sheet blank" : "Sheet5 holds legs");
+        reset();
+        activate(2);
+        ws_.working.georef = placedAt(35.68);
+        ws_.stored[2].georef = placedAt(35.68);
+        ws_.stored[4].rowCount = otherRowCount;
+        ws_.stored[4].georef = placedOnGrid();
+        startNewSheet(ws_, folder(), false);
+        EXPECT_FALSE(ws_.working.georef);
+        EXPECT_FALSE(ws_.stored[2].georef);
+        // Only while no sheet holds legs are the other sheets reset as well.
+        EXPECT_EQ(ws_.stored[4].georef.has_value(), otherRowCount != 1);
+    }
+
+    reset();
+    activate(0);
+    ws_.working.georef = placedAt(35.68);
+    ws_.stored[6].georef = placedOnGrid();
+    switchWorkingSheet(ws_, 6, ShownView{}, SwitchKind::Full);
+    EXPECT_EQ(ws_.stored[0].georef, placedAt(35.68));
+    EXPECT_EQ(ws_.working.georef, placedOnGrid());
+    switchWorkingSheet(ws_, 3, ShownView{}, SwitchKind::SaveOnly);
+    EXPECT_FALSE(ws_.working.georef);
+    EXPECT_EQ(ws_.stored[6].georef, placedOnGrid());
+    switchWorkingSheet(ws_, 0, ShownView{}, SwitchKind::Full);
+    EXPECT_EQ(ws_.working.georef, placedAt(35.68));
 }
 
 TEST(FlagSpan, SetsForTheSpanAndGivesBackWhatItWasWhenNested) {

@@ -1,5 +1,6 @@
 #include "app/shell/controllers/file_controller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSlider>
@@ -27,6 +28,29 @@ namespace kestrova::app {
 namespace {
 
 const char* kSurveyFilter = "測量ﾌｧｲﾙ(*.kes)|*.kes|";
+
+// Where a georeference sidecar is broken, in the user's words.
+QString georefReadReason(const FileError& error) {
+    switch (error.code) {
+        case FileErrorCode::CannotOpen:
+            return QStringLiteral("ファイルを開けません。");
+        case FileErrorCode::NotARegularFile:
+            return QStringLiteral("ファイルではありません。");
+        case FileErrorCode::TooLarge:
+            return QStringLiteral("ファイルが大きすぎます。");
+        case FileErrorCode::BadEncoding:
+            return QStringLiteral("位置情報ファイルの形式ではありません。");
+        case FileErrorCode::TooFewFields:
+            return QStringLiteral("%1 行目に足りない項目があります。").arg(error.line);
+        case FileErrorCode::BadValue:
+            return QStringLiteral("%1 行目の %2 番目の項目が正しくありません。")
+                .arg(error.line)
+                .arg(error.field);
+        default:
+            break;
+    }
+    return QStringLiteral("ファイルが壊れている可能性があります。");
+}
 
 }  // namespace
 
@@ -58,6 +82,25 @@ bool FileController::writeFailed(const QString& path, const WriteResult& written
                                   .arg(path, QString::fromStdString(written.error)),
                               QStringLiteral("保存エラー"), MessageIcon::Warning);
     return false;
+}
+
+bool FileController::checkSaved(const QString& path, const SaveResult& saved) {
+    if (!saved.file) return writeFailed(path, saved.file);
+    if (!saved.sidecar)
+        return writeFailed(QString::fromStdString(georefSidecarPath(path.toStdString())),
+                           saved.sidecar);
+    return true;
+}
+
+void FileController::showGeorefReadError(const QString& path,
+                                         const std::optional<FileError>& error) {
+    if (!error) return;
+    const QString sidecar = QString::fromStdString(georefSidecarPath(path.toStdString()));
+    parts_.ctx.messages->tell(
+        parts_.window,
+        QStringLiteral("位置情報ファイルを読み込めませんでした。位置情報なしで開きます。\n\n%1\n%2")
+            .arg(QDir::toNativeSeparators(sidecar), georefReadReason(*error)),
+        QStringLiteral("読み込みエラー"), MessageIcon::Warning);
 }
 
 void FileController::resetAfterReadError(const std::optional<FileError>& error) {
@@ -158,15 +201,16 @@ void FileController::openFile() {
     // Opening can be undone; what was read is what the file holds.
     history_.record(before, commandInfo(Command::Open).toolTip);
     history_.markSaved(opened.kind == FileKind::SheetSet);
+    showGeorefReadError(path, opened.georefError);
 }
 
-WriteResult FileController::writeSheetSet(const std::string& path) {
+SaveResult FileController::writeSheetSet(const std::string& path) {
     parts_.ws.working.fileName = path;
     {
         FlagSpan quiet(parts_.ws.commandInProgress);
         sheets_.switchSheet(parts_.ws.activeSheet, true);
     }
-    return writeSheetSetFile(path, parts_.ws.stored);
+    return writeSheetSetAndGeoref(path, parts_.ws.stored);
 }
 
 void FileController::saveAs() {
@@ -181,19 +225,14 @@ void FileController::saveAs() {
     // A declined name is not kept, so a later Save cannot write over that file.
     if (!confirmOverwrite(*parts_.ctx.messages, parts_.window, path)) return;
     if (kind == FileKind::SheetSet) {
-        if (WriteResult written = writeSheetSet(p); !written) {
-            writeFailed(path, written);
-        } else {
-            history_.markSaved(true);
-        }
+        if (checkSaved(path, writeSheetSet(p))) history_.markSaved(true);
         sheets_.refreshTabToolTips();
         parts_.focusEntry();
         return;
     }
-    const WriteResult written = saveWorkingSheetAs(parts_.ws, p);
+    const SaveResult written = saveWorkingSheetAs(parts_.ws, p);
     emit captionChanged();
-    if (!written) writeFailed(path, written);
-    if (written && kind == FileKind::Survey) history_.markSaved(false);
+    if (checkSaved(path, written) && kind == FileKind::Survey) history_.markSaved(false);
     if (kind != FileKind::Text) sheets_.refreshTabToolTips();
     parts_.focusEntry();
 }
@@ -202,11 +241,11 @@ void FileController::saveAs() {
 // never one sheet over it.
 bool FileController::saveUnderName(bool withMessage) {
     const std::string& name = parts_.ws.working.fileName;
-    const WriteResult written = fileKindForSave(name) == FileKind::SheetSet
-                                    ? writeSheetSet(name)
-                                    : writeSurveyFile(name, parts_.ws.working);
+    const SaveResult written = fileKindForSave(name) == FileKind::SheetSet
+                                   ? writeSheetSet(name)
+                                   : writeSurveyAndGeoref(name, parts_.ws.working);
     QString path = QString::fromStdString(parts_.ws.working.fileName);
-    if (!written) return writeFailed(path, written);
+    if (!checkSaved(path, written)) return false;
     history_.markSaved(fileKindForSave(name) == FileKind::SheetSet);
     if (withMessage)
         parts_.ctx.messages->tell(parts_.window, path + QStringLiteral(" に上書き保存しました    "),
@@ -224,8 +263,10 @@ bool FileController::saveWithNewName() {
     QString path = parts_.ctx.fileDialogs->saveFile(parts_.window, r);
     if (path.isEmpty() || !confirmOverwrite(*parts_.ctx.messages, parts_.window, path))
         return false;
-    if (WriteResult written = saveWorkingSheetNamed(parts_.ws, path.toStdString()); !written)
-        return writeFailed(path, written);
+    if (!checkSaved(path, saveWorkingSheetNamed(parts_.ws, path.toStdString()))) {
+        sheets_.refreshTabToolTips();  // named all the same when only the sidecar failed
+        return false;
+    }
     history_.markSaved(false);
     sheets_.refreshTabToolTips();
     return true;
@@ -261,10 +302,11 @@ void FileController::saveAll() {
 
 void FileController::readCommandLineFile(const QString& path) {
     Workspace& ws = parts_.ws;
-    const auto error = openCommandLineSurvey(ws, path.toStdString(), parts_.ctx.programFolder);
+    const OpenResult opened =
+        openCommandLineSurvey(ws, path.toStdString(), parts_.ctx.programFolder);
     emit captionChanged();
-    if (error) {
-        showReadError(*parts_.ctx.messages, parts_.window, error);
+    if (!opened) {
+        showReadError(*parts_.ctx.messages, parts_.window, opened.error);
         parts_.focusEntry();
         return;
     }
@@ -279,6 +321,7 @@ void FileController::readCommandLineFile(const QString& path) {
     parts_.entryBox->setFocus();
     map_.recomputeAndRefresh();
     history_.markSaved(false);
+    showGeorefReadError(path, opened.georefError);
 }
 
 void FileController::openKeptRecovery() {

@@ -8,6 +8,7 @@
 
 #include "core/files/atomic_file.h"
 #include "core/files/read_result.h"
+#include "core/workspace/workspace_commands.h"
 
 namespace kestrova::app {
 
@@ -45,9 +46,14 @@ signals:
 private:
     FileDialogRequest fileRequest(const QString& title, const QString& filter) const;
     bool writeFailed(const QString& path, const WriteResult& written);
+    // True when the file and its sidecar were written; else the one that was not is said
+    // as a failed save (the file stays saved when only its sidecar failed).
+    bool checkSaved(const QString& path, const SaveResult& saved);
+    // A broken sidecar beside a file just opened: said, and the file stays open without.
+    void showGeorefReadError(const QString& path, const std::optional<FileError>& error);
     // A survey file that could not be read left a new, empty active sheet.
     void resetAfterReadError(const std::optional<FileError>& error);
-    WriteResult writeSheetSet(const std::string& path);
+    SaveResult writeSheetSet(const std::string& path);
     bool saveUnderName(bool withMessage);
     bool saveWithNewName();
 

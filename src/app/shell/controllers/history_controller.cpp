@@ -147,6 +147,9 @@ void HistoryController::endRecovery() {
 void HistoryController::restore(const Recovered& kept) {
     restoreRecovery(ws_, kept, ctx_.programFolder);
     emit recovered();
+    if (kept.georefLost)
+        ctx_.messages->tell(owner_, QString::fromUtf8(kRecoveryGeorefLostText),
+                            QString::fromUtf8(kRecoveryCaption), MessageIcon::Warning);
     for (int s = 0; s < kSheetCount; ++s) {
         history_.forget(s);
         if (!isEmptySheet(heldSheet(ws_, s))) history_.markUnsaved(s);
