@@ -84,6 +84,12 @@ void say(QLabel* label, const QString& reason) {
     label->setVisible(!reason.isEmpty());
 }
 
+QLabel* buddy(const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    return label;
+}
+
 QComboBox* zoneList(const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -110,6 +116,8 @@ GeoreferenceDialog::GeoreferenceDialog(const std::optional<Georeference>& curren
     buildControls(points);
     fill(current.value_or(Georeference{}));
     refresh();
+    // A new georeference starts with its position; an old one is most often checked.
+    if (!current) latitude_->setFocus();
 }
 
 void GeoreferenceDialog::buildControls(int points) {
@@ -148,19 +156,19 @@ void GeoreferenceDialog::buildControls(int points) {
     planeError_ = errorLabel("planeError", position);
     int row = 0;
     grid->addWidget(byLatLon_, row++, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("緯度:"), position), row, 0);
+    grid->addWidget(buddy(QStringLiteral("緯度(&A):"), latitude_), row, 0);
     grid->addWidget(latitude_, row, 1);
     grid->addWidget(latitudeError_, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("経度:"), position), row, 0);
+    grid->addWidget(buddy(QStringLiteral("経度(&O):"), longitude_), row, 0);
     grid->addWidget(longitude_, row, 1);
     grid->addWidget(longitudeError_, row++, 2);
     grid->addWidget(byPlane_, row++, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("X (北, m):"), position), row, 0);
+    grid->addWidget(buddy(QStringLiteral("&X (北, m):"), planeX_), row, 0);
     grid->addWidget(planeX_, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Y (東, m):"), position), row, 0);
+    grid->addWidget(buddy(QStringLiteral("&Y (東, m):"), planeY_), row, 0);
     grid->addWidget(planeY_, row, 1);
     grid->addWidget(planeError_, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("座標系:"), position), row, 0);
+    grid->addWidget(buddy(QStringLiteral("座標系(&N):"), planeZone_), row, 0);
     grid->addWidget(planeZone_, row++, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setColumnMinimumWidth(2, 220);
@@ -195,7 +203,7 @@ void GeoreferenceDialog::buildControls(int points) {
     declination_->setObjectName(QStringLiteral("declination"));
     declination_->setPlaceholderText(QStringLiteral("-7.05 または 西偏 7°03′"));
     declinationError_ = errorLabel("declinationError", northBox);
-    northGrid->addWidget(new QLabel(QStringLiteral("偏角 (東が正)(&D):"), northBox), 1, 0);
+    northGrid->addWidget(buddy(QStringLiteral("偏角 (東が正)(&D):"), declination_), 1, 0);
     northGrid->addWidget(declination_, 1, 1);
     northGrid->addWidget(declinationError_, 1, 2);
     suggestButton_ = new QPushButton(northBox);
