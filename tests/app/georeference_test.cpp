@@ -124,7 +124,9 @@ private slots:
         QVERIFY(label(&d, "declinationError")->isHidden());
 
         // A plane position of zone IX read back as latitude/longitude.
+        QVERIFY(!box(&d, "planeX")->isEnabled());
         control<QRadioButton>(&d, "byPlane")->setChecked(true);
+        QVERIFY(box(&d, "planeX")->isEnabled() && !box(&d, "latitude")->isEnabled());
         auto* planeZone = control<QComboBox>(&d, "planeZone");
         planeZone->setCurrentIndex(planeZone->findData(9));
         box(&d, "planeX")->setText(QString::number(ix.x, 'f', 4));

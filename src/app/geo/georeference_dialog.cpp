@@ -1,5 +1,6 @@
 #include "app/geo/georeference_dialog.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -97,6 +98,8 @@ QComboBox* zoneList(const char* name, QWidget* parent) {
         box->addItem(QString::fromStdString(planeZoneLabel(z)), z.number);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(36);
+    // The list opens wide enough for every zone's prefectures.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
     return box;
 }
 
@@ -284,6 +287,13 @@ std::optional<Georeference> GeoreferenceDialog::readFields(bool showReasons) {
     g.zone = zone_->currentData().toInt();
     g.north = static_cast<NorthReference>(north_->checkedId());
     bool complete = true;
+    // Only the boxes of the chosen way of giving the position take input.
+    const bool byLatLon = g.kind == PositionKind::LatLon;
+    for (QWidget* w : {static_cast<QWidget*>(latitude_), static_cast<QWidget*>(longitude_)})
+        w->setEnabled(byLatLon);
+    for (QWidget* w : {static_cast<QWidget*>(planeX_), static_cast<QWidget*>(planeY_),
+                       static_cast<QWidget*>(planeZone_)})
+        w->setEnabled(!byLatLon);
 
     // A reason shows while the user types only once there is something to read.
     auto reasonFor = [showReasons](const QLineEdit* box, const std::string& reason) {
