@@ -61,6 +61,30 @@ main=$(find_window '^Kestrova - ' 15) || { cat "$work/app.log"; exit 1; }
 sleep 1
 shoot "$main" main
 
+# 位置情報の設定 with the square placed at 35.68 N 139.70 E, zone IX, 7.05° west, and
+# the main window with the status line the mouse over the map then shows.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+sleep 0.3
+xdotool key --delay 120 alt+t l
+if w=$(find_window '^位置情報の設定$' 5); then
+  sleep 0.5
+  xdotool type --delay 40 "35.68"
+  xdotool key Tab
+  xdotool type --delay 40 "139.70"
+  xdotool key --delay 80 alt+d minus 7 period 0 5
+  sleep 0.5
+  shoot "$w" georeference
+  xdotool key Return
+  sleep 0.8
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) mousemove_relative 4 4
+  sleep 0.8
+  shoot "$main" georeference-status
+  xdotool mousemove 0 0
+else
+  echo "no window for georeference: images/georeference.png left as it is"
+fi
+
 for entry in "${SHOTS[@]}"; do
   IFS='|' read -r name title keys <<<"$entry"
   xdotool windowactivate --sync "$main" >/dev/null 2>&1

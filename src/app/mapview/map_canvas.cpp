@@ -108,4 +108,9 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(t.x(), t.y(), event->button(), event->modifiers());
 }
 
+void MapCanvas::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
+}
+
 }  // namespace kestrova::app

@@ -55,12 +55,14 @@ signals:
                     Qt::KeyboardModifiers modifiers);
     void mouseReleased(double xTwips, double yTwips, Qt::MouseButton button,
                        Qt::KeyboardModifiers modifiers);
+    void mouseLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void fitToPicture();

@@ -1,5 +1,6 @@
 #include "app/mapview/map_panel.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
@@ -38,6 +39,14 @@ MapPanel::MapPanel(QWidget* parent) : QFrame(parent) {
         });
     }
     cornerBox_->hide();
+    // Over the picture, leaving the mouse to the picture beneath it.
+    status_ = new QLabel(viewport_);
+    status_->setObjectName(QStringLiteral("mapStatus"));
+    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    status_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255, 255, 255, 220); border: 1px solid #909090; "
+                       "padding: 1px 4px; }"));
+    status_->hide();
     connect(cornerBox_, &QToolButton::clicked, this, &MapPanel::cornerClicked);
     connect(canvas_, &MapCanvas::mousePressed, this,
             [this](double, double, Qt::MouseButton button, Qt::KeyboardModifiers) {
@@ -65,6 +74,19 @@ void MapPanel::fitViewport() {
     const int w = verticalBar_->isVisibleTo(this) ? verticalBar_->x() : width();
     const int h = horizontalBar_->isVisibleTo(this) ? horizontalBar_->y() : height();
     viewport_->setGeometry(0, 0, std::max(0, w), std::max(0, h));
+    status_->move(2, std::max(0, viewport_->height() - status_->height() - 2));
+}
+
+void MapPanel::setStatusText(const QString& text) {
+    if (text.isEmpty()) {
+        status_->hide();
+        return;
+    }
+    status_->setText(text);
+    status_->adjustSize();
+    status_->move(2, std::max(0, viewport_->height() - status_->height() - 2));
+    status_->raise();
+    status_->show();
 }
 
 void MapPanel::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include "app/mapview/map_canvas.h"
 #include "core/render/map_layout.h"
 
+class QLabel;
 class QScrollBar;
 class QToolButton;
 
@@ -38,6 +39,11 @@ public:
     // Sets a bar's value without running the scroll command.
     void setBarValues(int horizontal, int vertical);
 
+    // The status line over the map's lower left corner (where the mouse is on the
+    // ground); an empty text hides it.
+    void setStatusText(const QString& text);
+    QLabel* statusLine() const { return status_; }
+
 signals:
     void frameClicked(Qt::MouseButton button);
     void pictureClicked(Qt::MouseButton button);
@@ -57,6 +63,7 @@ private:
     QScrollBar* horizontalBar_;
     QScrollBar* verticalBar_;
     QToolButton* cornerBox_;
+    QLabel* status_;
     bool settingBars_ = false;
 };
 

@@ -49,6 +49,8 @@ const std::vector<CommandInfo>& commandTable() {
         {C::Redo, "redo", "やり直し", "IDM_REDO", "やり直し(&Y)", "Ctrl+Shift+Z", "進"},
         {C::FitMap, "zentai", "全体表示", "IDM_ZENTAI", "全体表示(&A)", "", "体"},
         {C::OpenRecovery, "", "", "IDM_RECOVERY", "復元データを開く(&R)…", "", ""},
+        {C::Georeference, "", "", "IDM_GEOREF", "位置情報の設定(&L)", "", ""},
+        {C::ExportGis, "", "", "IDM_GIS", "GIS形式で出力(&G)…", "", ""},
     };
     return table;
 }
@@ -70,6 +72,7 @@ const std::vector<MenuInfo>& menuLayout() {
           {C::SaveAllSheetInfo},
           kGap,
           {C::ExportWorkbook},
+          {C::ExportGis},
           kGap,
           {C::PrinterSetup},
           {C::Print},
@@ -96,6 +99,8 @@ const std::vector<MenuInfo>& menuLayout() {
          {{C::MakeTemplate},
           kGap,
           {C::Planimeter},
+          kGap,
+          {C::Georeference},
           kGap,
           {C::ProfileView},
           kHiddenGap,

@@ -44,6 +44,13 @@ void MapController::connectControls(QToolButton* drawButton, QToolButton* zoom10
             [this](Qt::MouseButton b) { onMapClick(b, false); });
     connect(panel, &MapPanel::scrolled, this, &MapController::onScroll);
     connect(panel, &MapPanel::cornerClicked, this, &MapController::onCornerClicked);
+    panel->canvas()->setMouseTracking(true);
+    connect(panel->canvas(), &MapCanvas::mouseMoved, this,
+            [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) {
+                onMouseMoved(x, y);
+            });
+    connect(panel->canvas(), &MapCanvas::mouseLeft, panel,
+            [panel] { panel->setStatusText(QString()); });
     connect(parts_.zoomSlider, &QSlider::sliderMoved, this, &MapController::onSliderMoved);
     connect(parts_.zoomSlider, &QSlider::sliderReleased, this, &MapController::onSliderReleased);
     connect(zoom100Button, &QToolButton::clicked, this, &MapController::onZoom100);
@@ -114,6 +121,9 @@ void MapController::drawSelectedView() {
     drawnView_ = view;
     overlayStart_ = picture.ops().size();
     panel->canvas()->pictureChanged();
+    // The sheet, its figures or its georeference may have changed with the draw.
+    locatorStale_ = true;
+    if (!ws.working.georef) panel->setStatusText(QString());
 }
 
 void MapController::markCurrentPoint() {
@@ -140,6 +150,8 @@ bool MapController::computeAndDraw() {
     Workspace& ws = parts_.ws;
     parts_.mapPanel->clearPicture();
     lastLayout_ = blankMapLayout();
+    locatorStale_ = true;
+    parts_.mapPanel->setStatusText(QString());
     overlayStart_ = parts_.mapPanel->canvas()->picture().ops().size();
     // Leaving the closure view gives back the zoom it was entered with.
     if (drawnView_ == MapView::Closure) ws.working.view.zoom = ws.closureZoom;
@@ -359,6 +371,33 @@ void MapController::onCornerClicked() {
     if (next == now) return;
     panel->setBarValues(next.horizontal, next.vertical);
     onScroll();
+}
+
+bool MapController::placeLocator() {
+    const Workspace& ws = parts_.ws;
+    locatorStale_ = false;
+    locator_.clear();
+    if (!ws.working.georef || !drawnView_ || lastLayout_.points.empty()) return false;
+    const auto placement = placeStations(ws.working, ws.result, *ws.working.georef);
+    if (!placement) return false;
+    calibration_ = mapCalibration(readMapStyle(ws.working.sys));
+    locator_.place(*placement.value,
+                   viewFigure(lastLayout_.view, ws.result, ws.working.georef->station));
+    return locator_.placed();
+}
+
+void MapController::onMouseMoved(double xTwips, double yTwips) {
+    MapPanel* panel = parts_.mapPanel;
+    if (!parts_.ws.working.georef) {
+        panel->setStatusText(QString());
+        return;
+    }
+    if (locatorStale_) placeLocator();
+    std::optional<GroundPoint> ground;
+    if (const auto at = surveyPointAt(lastLayout_, parts_.ws.result, calibration_, xTwips, yTwips))
+        ground = locator_.locate(*at);
+    panel->setStatusText(ground ? QString::fromStdString(groundPointText(*ground, locator_.zone()))
+                                : QString());
 }
 
 }  // namespace kestrova::app

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/geo/map_point.h"
 #include "core/render/map_layout.h"
+#include "core/survey/sheet_georef.h"
 
 class QRadioButton;
 class QToolButton;
@@ -69,6 +71,10 @@ private:
     void onZoom100();
     void onScroll();
     void onCornerClicked();
+    // The status line: where the point under the mouse lies on the ground, while the
+    // shown sheet is georeferenced.
+    void onMouseMoved(double xTwips, double yTwips);
+    bool placeLocator();
 
     ShellParts& parts_;
     bool redrawOnFocus_ = false;
@@ -78,6 +84,11 @@ private:
     MapLayout lastLayout_ = blankMapLayout();
     std::size_t overlayStart_ = 0;
     std::optional<MapView> drawnView_;  // the view the map shows now
+    // The shown sheet's placement for the status line, made again at the first mouse
+    // move after a draw; the projection inside stays while the zone does.
+    GroundLocator locator_;
+    bool locatorStale_ = true;
+    MapCalibration calibration_;
 };
 
 }  // namespace kestrova::app

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/common/manual.h"
 #include "app/designer/designer_window.h"
@@ -13,6 +14,8 @@
 #include "app/entry/survey_grid.h"
 #include "app/export/workbook_progress_window.h"
 #include "app/forest/forest_data_window.h"
+#include "app/geo/georeference_dialog.h"
+#include "app/geo/gis_export.h"
 #include "app/planimeter/planimeter_window.h"
 #include "app/print/print_window.h"
 #include "app/settings/format_dialog.h"
@@ -56,6 +59,8 @@ void ToolWindowController::connectCommands() {
     wire(Command::ForestData, &ToolWindowController::openForestData);
     wire(Command::SurveyDetails, &ToolWindowController::openSurveyDetails);
     wire(Command::ExportWorkbook, &ToolWindowController::exportWorkbook);
+    wire(Command::Georeference, &ToolWindowController::openGeoreference);
+    wire(Command::ExportGis, &ToolWindowController::exportGis);
     connect(parts_.action(Command::Help), &QAction::triggered, this,
             [this] { showManual(parts_.ctx, parts_.window); });
     // The manual item is only offered while "manual.pdf" is there, and does nothing.
@@ -215,6 +220,28 @@ void ToolWindowController::exportWorkbook() {
                           .arg(saved.fileName(), saved.absolutePath()),
                       caption, MessageIcon::Exclamation);
     }
+    parts_.focusEntry();
+}
+
+// 位置情報の設定: the working sheet's place on the ground; OK (or clearing it) is one step,
+// and the map's status follows it.
+void ToolWindowController::openGeoreference() {
+    Workspace& ws = parts_.ws;
+    const int points = std::clamp(ws.working.rowCount, 1, kPointLimit);
+    GeoreferenceDialog dialog(ws.working.georef, points, parts_.window);
+    if (dialog.exec() == QDialog::Accepted) {
+        const HistoryController::Snapshot before = history_.snapshot();
+        ws.working.georef = dialog.georeference();
+        history_.record(before, QStringLiteral("位置情報の設定"));
+        if (recomputeIfStale(ws)) map_.refreshResultBoxes();
+        map_.redrawInView();
+    }
+    parts_.focusEntry();
+}
+
+// GIS形式で出力…: the shown sheet as it stands, with its figures computed afresh.
+void ToolWindowController::exportGis() {
+    exportSheetToGis(parts_.ctx, parts_.window, parts_.ws.working, parts_.ws.activeSheet + 1);
     parts_.focusEntry();
 }
 

@@ -15,9 +15,9 @@ class SheetController;
 struct ShellParts;
 
 // The windows the main window opens over itself: print, designer, format, printer
-// set-up, forest data, survey details, the split, the workbook export, the planimeter
-// and the help menu's windows. Each makes the stored sheets current first where the
-// window reads them, and records what it changed as one step.
+// set-up, forest data, survey details, the split, the workbook and GIS exports, the
+// georeference, the planimeter and the help menu's windows. Each makes the stored sheets current
+// first where the window reads them, and records what it changed as one step.
 class ToolWindowController : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +39,8 @@ private:
     void openSurveyDetails();
     void splitSurvey();
     void exportWorkbook();
+    void openGeoreference();
+    void exportGis();
     void openPlanimeter();
     void onPlanimeterFinished(bool transferred);
     void openHomePage();
