@@ -149,6 +149,17 @@ constexpr std::string_view kSeparators[] = {
     "°", "º", "˚", "度", "′", "’", "'", "分", "″", "”", "\"", "秒", "″", "′′", "''",
 };
 
+// The typed text in ASCII; the minus sign (U+2212) that word processors and web pages
+// give becomes "-" too.
+std::string plainAngleText(std::string_view typed) {
+    std::string text = asciiFromFullWidth(typed);
+    constexpr std::string_view kMinusSign = "\u2212";
+    for (std::size_t at = text.find(kMinusSign); at != std::string::npos;
+         at = text.find(kMinusSign, at + 1))
+        text.replace(at, kMinusSign.size(), "-");
+    return text;
+}
+
 // A plain unsigned decimal: digits with at most one point, at least one digit.
 std::optional<double> plainNumber(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -173,7 +184,7 @@ std::optional<double> plainNumber(std::string_view text) {
 }  // namespace
 
 ParsedAngle parseAngleText(std::string_view typed, AngleKind kind) {
-    std::string text = asciiFromFullWidth(typed);
+    std::string text = plainAngleText(typed);
     // Blanks for every separator mark.
     std::string spaced;
     for (std::size_t i = 0; i < text.size();) {
@@ -234,7 +245,7 @@ ParsedAngle parseAngleText(std::string_view typed, AngleKind kind) {
 }
 
 ParsedAngle parseDeclinationText(std::string_view typed) {
-    std::string text = asciiFromFullWidth(typed);
+    std::string text = plainAngleText(typed);
     std::string_view body = text;
     while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
     constexpr std::pair<std::string_view, double> kSides[] = {
