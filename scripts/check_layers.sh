@@ -18,21 +18,14 @@ includes() {  # FILE → the quoted and angled includes, one per line
   sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^>"]*\)[>"].*/\1/p' "$1"
 }
 
+# The core and the modules (which link the core) include nothing of ours above the core.
 while IFS= read -r -d '' file; do
   while IFS= read -r inc; do
     case "$inc" in
       Q*|qt*/*|app/*|qtrender/*|cli/*|modules/*) offend "$file" "includes $inc" ;;
     esac
   done < <(includes "$file")
-done < <(find src/core \( -name "*.cpp" -o -name "*.h" \) -print0)
-
-while IFS= read -r -d '' file; do
-  while IFS= read -r inc; do
-    case "$inc" in
-      Q*|qt*/*|app/*|qtrender/*|cli/*|modules/*) offend "$file" "includes $inc" ;;
-    esac
-  done < <(includes "$file")
-done < <(find src/modules \( -name "*.cpp" -o -name "*.h" \) -print0)
+done < <(find src/core src/modules \( -name "*.cpp" -o -name "*.h" \) -print0)
 
 while IFS= read -r -d '' file; do
   while IFS= read -r inc; do
