@@ -12,7 +12,7 @@ namespace kestrova {
 
 namespace {
 
-enum class Value { Azimuth, Vertical, Slope, Horizontal };
+using Value = LegValue;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";  // U+2212, as word processors type it
@@ -185,7 +185,7 @@ struct ReadValue {
 ReadValue readValue(std::string_view field, Value kind, bool decimalComma) {
     const std::string text = asciiField(field, decimalComma);
     if (text.empty()) return {std::nullopt, ImportErrorCode::MissingValue};
-    const bool angle = kind == Value::Azimuth || kind == Value::Vertical;
+    const bool angle = kind == Value::Azimuth || kind == Value::VerticalAngle;
     auto v = wholeNumber(text);
     if (!v && angle) v = sexagesimal(text);
     if (!v) return {std::nullopt, ImportErrorCode::NotANumber};
@@ -198,39 +198,25 @@ ReadValue readValue(std::string_view field, Value kind, bool decimalComma) {
             if (rounded < 0.0 || rounded > 360.0)
                 return {std::nullopt, ImportErrorCode::OutOfRange};
             return {rounded == 360.0 ? 0.0 : rounded, std::nullopt};
-        case Value::Vertical:
+        case Value::VerticalAngle:
             if (rounded < -90.0 || rounded >= 90.0)
                 return {std::nullopt, ImportErrorCode::OutOfRange};
             return {rounded, std::nullopt};
-        case Value::Slope:
-        case Value::Horizontal:
+        case Value::SlopeDistance:
+        case Value::HorizontalDistance:
             if (rounded < 0.0) return {std::nullopt, ImportErrorCode::OutOfRange};
             return {rounded, std::nullopt};
+        case Value::None:
+        case Value::DistanceUnit:
+        case Value::AngleUnit:
+            break;
     }
     return {};
 }
 
-const char* valueName(Value kind) {
-    switch (kind) {
-        case Value::Azimuth:
-            return "an azimuth (0-360)";
-        case Value::Vertical:
-            return "a vertical angle (-90 to below 90)";
-        case Value::Slope:
-            return "a slope distance (0 or more)";
-        case Value::Horizontal:
-            return "a horizontal distance (0 or more)";
-    }
-    return "";
-}
-
-// Problems keep the value's name in their text, so that one list tells what is wrong.
 ImportProblem valueProblem(int line, ImportErrorCode code, int column, std::string_view field,
                            Value kind) {
-    std::string text(field);
-    if (code == ImportErrorCode::OutOfRange || code == ImportErrorCode::MissingValue)
-        text += std::string("\x1F") + valueName(kind);
-    return {line, code, column, text};
+    return {line, code, column, std::string(field), kind, {}};
 }
 
 struct LegFields {
@@ -256,18 +242,20 @@ std::optional<ImportedLeg> makeLeg(int line, const LegFields& f, bool decimalCom
         return true;
     };
     if (!take(f.azimuth, f.azimuthColumn, Value::Azimuth, leg.azimuth)) return std::nullopt;
-    if (f.vertical && !take(f.vertical, f.verticalColumn, Value::Vertical, leg.verticalAngle))
+    if (f.vertical && !take(f.vertical, f.verticalColumn, Value::VerticalAngle, leg.verticalAngle))
         return std::nullopt;
     if (f.slope || !f.horizontal)
-        return take(f.slope, f.slopeColumn, Value::Slope, leg.slopeDistance) ? std::optional(leg)
-                                                                             : std::nullopt;
+        return take(f.slope, f.slopeColumn, Value::SlopeDistance, leg.slopeDistance)
+                   ? std::optional(leg)
+                   : std::nullopt;
     double horizontal = 0.0;
-    if (!take(f.horizontal, f.horizontalColumn, Value::Horizontal, horizontal)) return std::nullopt;
+    if (!take(f.horizontal, f.horizontalColumn, Value::HorizontalDistance, horizontal))
+        return std::nullopt;
     // The traverse takes the horizontal distance back with the same π.
     const double c = std::cos(leg.verticalAngle * kPi / 180.0);
     if (horizontal > 0.0 && c < 1e-3) {
         problems.push_back(valueProblem(line, ImportErrorCode::OutOfRange, f.verticalColumn,
-                                        f.vertical.value_or(""), Value::Vertical));
+                                        f.vertical.value_or(""), Value::VerticalAngle));
         return std::nullopt;
     }
     leg.slopeDistance = horizontal == 0.0 ? 0.0 : readLeadingNumber(formatFixed(horizontal / c, 2));
@@ -338,8 +326,8 @@ void readRangefinderLine(std::string_view line, int number, ImportResult& result
     const unsigned expected = rangefinderChecksum(line);
     if (given.size() != 2 || hexDigit(given[0]) < 0 || hexDigit(given[1]) < 0 ||
         static_cast<unsigned>(hexDigit(given[0]) * 16 + hexDigit(given[1])) != expected) {
-        result.problems.push_back({number, ImportErrorCode::BadChecksum, 0,
-                                   std::string(given) + "\x1F" + hexByte(expected)});
+        result.problems.push_back({number, ImportErrorCode::BadChecksum, 0, std::string(given),
+                                   Value::None, hexByte(expected)});
         return;
     }
     const auto fields = splitFields(line.substr(1, star - 1), ',');
@@ -348,16 +336,19 @@ void readRangefinderLine(std::string_view line, int number, ImportResult& result
     // $PLTIT,HV,HD,h,AZ,d,INC,D,SD,m: every value and unit must be there.
     for (std::size_t k = 2; k < 10; ++k) {
         if (k < fields.size() && !fields[k].empty()) continue;
-        const Value kinds[] = {Value::Horizontal, Value::Azimuth, Value::Vertical, Value::Slope};
+        const Value kinds[] = {Value::HorizontalDistance, Value::DistanceUnit,  Value::Azimuth,
+                               Value::AngleUnit,          Value::VerticalAngle, Value::AngleUnit,
+                               Value::SlopeDistance,      Value::DistanceUnit};
         result.problems.push_back(valueProblem(number, ImportErrorCode::MissingValue,
-                                               static_cast<int>(k) + 1, "", kinds[(k - 2) / 2]));
+                                               static_cast<int>(k) + 1, "", kinds[k - 2]));
         return;
     }
     for (std::size_t k : {3u, 5u, 7u, 9u}) {
         const std::string unit = lowered(fields[k]);
         if (unit == (k == 3 || k == 9 ? "m" : "d")) continue;
-        result.problems.push_back({number, ImportErrorCode::BadUnit, static_cast<int>(k) + 1,
-                                   fields[k] + "\x1F" + (k == 3 || k == 9 ? "M" : "D")});
+        result.problems.push_back(
+            valueProblem(number, ImportErrorCode::BadUnit, static_cast<int>(k) + 1, fields[k],
+                         k == 3 || k == 9 ? Value::DistanceUnit : Value::AngleUnit));
         return;
     }
     if (fields.size() > 10) {
@@ -447,6 +438,31 @@ void readTable(const std::vector<std::string_view>& lines, std::size_t first,
 
 }  // namespace
 
+namespace {
+
+// What belongs in the field, for the messages.
+const char* valueNoun(LegValue value) {
+    switch (value) {
+        case LegValue::Azimuth:
+            return "an azimuth (0-360)";
+        case LegValue::VerticalAngle:
+            return "a vertical angle (-90 to below 90)";
+        case LegValue::SlopeDistance:
+            return "a slope distance (0 or more)";
+        case LegValue::HorizontalDistance:
+            return "a horizontal distance (0 or more)";
+        case LegValue::DistanceUnit:
+            return "metres (M)";
+        case LegValue::AngleUnit:
+            return "degrees (D)";
+        case LegValue::None:
+            break;
+    }
+    return "a value";
+}
+
+}  // namespace
+
 std::string ImportProblem::describe() const {
     std::string where;
     if (line > 0) {
@@ -454,34 +470,29 @@ std::string ImportProblem::describe() const {
         if (column > 0) where += ", field " + std::to_string(column);
         where += ": ";
     }
-    // Some texts carry a second part after a unit separator: what the value should be.
-    const auto cut = text.find('\x1F');
-    const std::string value = text.substr(0, cut);
-    const std::string extra = cut == std::string::npos ? std::string() : text.substr(cut + 1);
     switch (code) {
         case ImportErrorCode::NotText:
             return where + "not UTF-8 or CP932 (Shift_JIS) text";
         case ImportErrorCode::NotANumber:
-            return where + "\"" + value + "\" is not a number";
+            return where + "\"" + text + "\" is not a number";
         case ImportErrorCode::OutOfRange:
-            return where + "\"" + value + "\" is not " + extra;
+            return where + "\"" + text + "\" is not " + valueNoun(value);
         case ImportErrorCode::TooManyValues:
             return where + "more than three numbers (azimuth, vertical angle, slope distance)";
         case ImportErrorCode::MissingValue:
-            return where + "no value where " + extra + " belongs";
+            return where + "nothing where " + valueNoun(value) + " belongs";
         case ImportErrorCode::NoChecksum:
             return where + "no checksum (*hh) at the end";
         case ImportErrorCode::BadChecksum:
-            return where + "the checksum *" + value + " does not match (*" + extra + ")";
+            return where + "the checksum *" + text + " does not match (*" + expected + ")";
         case ImportErrorCode::NotRangefinder:
-            return where + "not a rangefinder message: \"" + value + "\"";
+            return where + "not a rangefinder message: \"" + text + "\"";
         case ImportErrorCode::BadUnit:
-            return where + "the unit \"" + value + "\" is not " +
-                   (extra == "M" ? "metres (M)" : "degrees (D)");
+            return where + "the unit \"" + text + "\" is not " + valueNoun(value);
         case ImportErrorCode::NoColumns:
             return where + "the columns of the azimuth and a distance are not known";
         case ImportErrorCode::TooManyLegs:
-            return value + " legs; a sheet holds at most " + std::to_string(kPointLimit);
+            return text + " legs; a sheet holds at most " + std::to_string(kPointLimit);
     }
     return where + "unreadable";
 }

@@ -33,13 +33,27 @@ enum class ImportErrorCode {
     TooManyLegs,     // more than kPointLimit legs
 };
 
+// The value a problem is about.
+enum class LegValue {
+    None,
+    Azimuth,
+    VerticalAngle,
+    SlopeDistance,
+    HorizontalDistance,
+    DistanceUnit,  // a rangefinder's "M"
+    AngleUnit,     // a rangefinder's "D"
+};
+
 // A line that could not be read and why. `column` is 1-based (0: the whole line);
-// `text` is the field at fault.
+// `text` is the field at fault (the checksum given for BadChecksum, the count for
+// TooManyLegs); `expected` the checksum the line's characters give.
 struct ImportProblem {
     int line = 0;
     ImportErrorCode code = ImportErrorCode::NotANumber;
     int column = 0;
     std::string text;
+    LegValue value = LegValue::None;
+    std::string expected{};
 
     // "line 3, column 2: "abc" is not a number".
     std::string describe() const;

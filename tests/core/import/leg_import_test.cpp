@@ -206,13 +206,29 @@ TEST(LegFiles, MoreThan500LegsAreRefusedWithTheCount) {
 }
 
 TEST(LegFiles, ProblemsNameLineFieldAndValue) {
-    const ImportResult r = readLegFile("az,v,sd\n10,0,5\n20,x,5\n400,0,1\n");
-    ASSERT_EQ(r.problems.size(), 2u);
-    EXPECT_EQ(r.problems[0].describe(), "line 3, field 2: \"x\" is not a number");
-    EXPECT_EQ(r.problems[1].describe(), "line 4, field 1: \"400\" is not an azimuth (0-360)");
-    const ImportResult bad = readLegFile("$PLTIT,HV,12.30,M,123.4,D,5.0,D,12.35,M*64\n");
-    ASSERT_EQ(bad.problems.size(), 1u);
-    EXPECT_EQ(bad.problems[0].describe(), "line 1: the checksum *64 does not match (*63)");
+    struct Case {
+        const char* bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"az,v,sd\n10,0,5\n20,x,5\n", "line 3, field 2: \"x\" is not a number"},
+        {"az,v,sd\n400,0,1\n", "line 2, field 1: \"400\" is not an azimuth (0-360)"},
+        {"az,v,sd\n1,90,1\n", "line 2, field 2: \"90\" is not a vertical angle (-90 to below 90)"},
+        {"az,v,sd\n1,0\n", "line 2, field 3: nothing where a slope distance (0 or more) belongs"},
+        {"$PLTIT,HV,12.30,M,123.4,D,5.0,D,12.35,M*64\n",
+         "line 1: the checksum *64 does not match (*63)"},
+        {"$PLTIT,HV,12.30,F,123.4,D,5.0,D,12.35,F*63\n",
+         "line 1, field 4: the unit \"F\" is not metres (M)"},
+        {"$PLTIT,HV,12.30,M,,D,5.0,D,12.35,M*49\n",
+         "line 1, field 5: nothing where an azimuth (0-360) belongs"},
+        {"$PLTIT,HV,12.30,M,123.4,D,5.0,D,12.35,M\n", "line 1: no checksum (*hh) at the end"},
+        {"\xFF\xFF\n", "not UTF-8 or CP932 (Shift_JIS) text"},
+    };
+    for (const Case& c : cases) {
+        const ImportResult r = readLegFile(c.bytes);
+        ASSERT_FALSE(r.problems.empty()) << c.bytes;
+        EXPECT_EQ(r.problems[0].describe(), c.said);
+    }
 }
 
 // Numbers pasted from a spreadsheet or an editor, checked and rounded as typed ones.
