@@ -317,7 +317,7 @@ void readRangefinderLine(std::string_view line, int number, ImportResult& result
         result.problems.push_back({number, ImportErrorCode::NotRangefinder, 0, std::string(line)});
         return;
     }
-    const auto star = line.rfind('*');
+    const auto star = line.find('*');
     if (star == std::string_view::npos) {
         result.problems.push_back({number, ImportErrorCode::NoChecksum, 0, {}});
         return;
