@@ -22,6 +22,7 @@ harnesses=(
   "fuzz_cp932 $data/survey $data/template $data/settings"
   "fuzz_template $data/template"
   "fuzz_settings $data/settings"
+  "fuzz_leg_import $data/import"
 )
 
 mkdir -p "$build/artifacts" "$build/logs"

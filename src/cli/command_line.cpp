@@ -50,11 +50,13 @@ int usage() {
         " --origin-xy X,Y]\n"
         "                  [--zone N] [--station K] [--declination DEG]"
         " [--north magnetic|true|grid]\n"
+        "       kestrova-cli import TABLE OUT.kes [--columns az,v,sd|sd,az,v|...]\n"
 #ifdef KESTROVA_HAVE_PDF
         "       kestrova-cli print-pdf FILE OUT.pdf [--template PATH.syk] [--paper A4|A3|B4|...]"
         " [--landscape]\n"
 #endif
-        "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10).\n",
+        "FILE is a survey file (.kes) or a sheet-set file (.kws, sheet N of 1-10); TABLE a CSV or\n"
+        "TSV file of legs or a rangefinder's log.\n",
         stderr);
     return kExitUsage;
 }
@@ -67,17 +69,25 @@ constexpr const char* kGisFooter =
     "from FILE.georef, which the program writes; the options replace its values. A sheet-set "
     "file without --sheet gives every georeferenced sheet.";
 
+constexpr const char* kImportFooter =
+    "TABLE: comma-, tab-, semicolon- (decimal comma) or blank-separated, CP932 or UTF-8, with "
+    "or without a header naming the columns (方位角/azimuth/AZ, 高低角/傾斜/inclination/INC, "
+    "斜距離/slope/SD, 水平距離/horizontal/HD); angles in degrees or d°m′s″/d-m-s. A "
+    "rangefinder log holds $PLTIT,HV lines with their checksums. A file with any line that "
+    "cannot be read, or more than 500 legs, is refused and each such line is named.";
+
 const std::string kSheetRange = "(1-" + std::to_string(kSheetCount) + ")";
 
 struct CommandText {
     Command which;
     const char* name;
     const char* description;
-    const char* output;  // the name of the file written, else null
-    bool json;           // --json is told of
-    bool sheet;          // --sheet is told of
-    bool print;          // --template, --paper and --landscape are told of
-    bool gis;            // the georeference options are taken
+    const char* output;   // the name of the file written, else null
+    bool json;            // --json is told of
+    bool sheet;           // --sheet is told of
+    bool print;           // --template, --paper and --landscape are told of
+    bool gis;             // the georeference options are taken
+    bool import = false;  // FILE is a table of legs; --columns is taken
 };
 
 const CommandText kCommands[] = {
@@ -99,6 +109,9 @@ const CommandText kCommands[] = {
      "--template names one",
      "OUT.pdf", false, false, true, false},
 #endif
+    {Command::Import, "import",
+     "Writes the legs of a table or a rangefinder's log as a new survey file", "OUT.kes", false,
+     false, false, false, true},
 };
 
 // The parser of the whole command line with what it fills in. A value the parser
@@ -110,6 +123,7 @@ struct Parser {
     Options options;
     std::string sheetText;  // the --sheet value as given, read by its check
     std::string latLonText, xyText, zoneText, stationText, declinationText, northText;
+    std::string columnsText;
     std::string problem;
 
     Parser() {
@@ -138,10 +152,14 @@ struct Parser {
     void addCommand(const CommandText& c) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         sub->group("Commands");
-        sub->footer(c.gis ? std::string(kGisFooter) + "\n" + kExitStatusText : kExitStatusText);
+        sub->footer(c.gis      ? std::string(kGisFooter) + "\n" + kExitStatusText
+                    : c.import ? std::string(kImportFooter) + "\n" + kExitStatusText
+                               : kExitStatusText);
         if (c.which == Command::PrintPdf) print = sub;
         sub->callback([this, which = c.which] { options.command = which; });
-        sub->add_option("FILE", options.input, "The survey file (.kes) or sheet-set file (.kws)")
+        sub->add_option(c.import ? "TABLE" : "FILE", options.input,
+                        c.import ? "The CSV or TSV file of legs, or the rangefinder's log"
+                                 : "The survey file (.kes) or sheet-set file (.kws)")
             ->type_name("")
             ->required();
         if (c.output)
@@ -165,6 +183,20 @@ struct Parser {
             ->disable_flag_override()
             ->group(shown(c.print));
         if (c.gis) addGeorefOptions(*sub);
+        if (c.import) addColumnsOption(*sub);
+    }
+
+    void addColumnsOption(CLI::App& sub) {
+        sub.add_option("--columns", columnsText,
+                       "The table's columns in order: az (azimuth), v (vertical angle), sd (slope "
+                       "distance), hd (horizontal distance), - (left out); replaces the header")
+            ->type_name("az,v,sd|sd,az,v|...")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->check(checked("--columns", "a list of columns such as az,v,sd",
+                            [this](const std::string& text) -> std::string {
+                                options.columns = parseColumnNames(text);
+                                return options.columns ? std::string() : "-";
+                            }));
     }
 
     // A value's check: `read` fills in the option or says nothing, and then the reason

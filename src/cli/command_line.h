@@ -5,13 +5,14 @@
 #include <variant>
 
 #include "core/geo/georeference.h"
+#include "core/import/leg_import.h"
 
 namespace kestrova::cli {
 
 constexpr int kExitUsage = 1;
 constexpr int kExitBadInput = 2;
 
-enum class Command { Compute, Stats, ExportText, ExportWorkbook, ExportGis, PrintPdf };
+enum class Command { Compute, Stats, ExportText, ExportWorkbook, ExportGis, PrintPdf, Import };
 
 // The georeference values export-gis was given; each replaces the sidecar's.
 struct GeorefOptions {
@@ -34,6 +35,7 @@ struct Options {
     std::string paper = "A4";
     bool landscape = false;
     GeorefOptions georef;
+    std::optional<ColumnMapping> columns;  // import: the columns of the table, in order
 };
 
 // The command the arguments ask for, or the exit status when the run ends here: after

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/export_gis.h"
+#include "cli/import_legs.h"
 #include "cli/json_writer.h"
 #include "cli/printable_name.h"
 #include "core/export/workbook_plan.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
             return runExportWorkbook(o);
         case Command::ExportGis:
             return cli::exportGis(o);
+        case Command::Import:
+            return cli::importLegs(o);
         case Command::PrintPdf:
 #ifdef KESTROVA_HAVE_PDF
             return cli::printPdf(argc, argv,
