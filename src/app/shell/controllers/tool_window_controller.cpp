@@ -124,7 +124,17 @@ void ToolWindowController::openForestData() {
 // the figures are taken from a fresh one, and the result boxes follow it.
 void ToolWindowController::openSurveyDetails() {
     if (recomputeIfStale(parts_.ws)) map_.refreshResultBoxes();
-    StatisticsWindow window(parts_.ws.working, parts_.ws.result, parts_.window);
+    StatisticsWindow window(parts_.ws.working, parts_.ws.result, parts_.ctx.closureLimit,
+                            parts_.window);
+    // A picked hint shows its value in the grid and the entry box; nothing is changed.
+    connect(&window, &StatisticsWindow::hintChosen, this, [this](int line, int col) {
+        SurveyGrid* grid = parts_.grid;
+        if (line < 1 || line > grid->rowCount()) return;
+        grid->setCurrent({line, col});
+        grid->keepCurrentVisible();
+        parts_.entryBox->setText(grid->cellText(line, col));
+        map_.markCurrentPoint();
+    });
     window.exec();
     parts_.focusEntry();
 }
