@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
@@ -135,6 +136,14 @@ void ToolWindowController::openSurveyDetails() {
         parts_.entryBox->setText(grid->cellText(line, col));
         map_.markCurrentPoint();
     });
+    if (window.blunderList()) {
+        // Beside the grid rather than over it, so that a picked hint's value stays in sight.
+        window.adjustSize();
+        const QPoint corner = parts_.grid->mapToGlobal(QPoint(parts_.grid->width(), 0));
+        const QScreen* screen = parts_.window->screen();
+        if (screen && corner.x() + window.width() <= screen->availableGeometry().right())
+            window.move(corner);
+    }
     window.exec();
     parts_.focusEntry();
 }
