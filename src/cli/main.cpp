@@ -49,9 +49,9 @@ std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) 
 }
 
 // The program's closure limit, so that the command line judges a plot as the window does;
-// 1/300 when the program has none.
+// 1/300 when the program has none. Reading leaves no program folder behind.
 std::int64_t programClosureLimit() {
-    const std::optional<std::string> folder = findProgramFolder();
+    const std::optional<std::string> folder = existingProgramFolder();
     if (!folder) return kPrecisionThreshold;
     const ClosureLimitLoad load = loadClosureLimit(*folder);
     if (load.broken)

@@ -105,6 +105,11 @@ TEST(Cli, ComputeAndStatsJudgeByTheProgramsClosureLimit) {
         const CliRun stats = run("stats " + path, env);
         EXPECT_EQ(stats.out.find("誤りの候補 1") != std::string::npos, c.low) << stats.out;
     }
+    // With no program folder at all: 1/300, and no folder made for it.
+    const std::string none = home + "none/";
+    const CliRun bare = run("compute " + path, "KESTROVA_HOME=" + none);
+    EXPECT_EQ(bare.out.find("(low)"), std::string::npos) << bare.out;
+    EXPECT_FALSE(std::filesystem::exists(none));
     std::filesystem::remove_all(home);
 }
 

@@ -737,6 +737,15 @@ TEST_F(ProgramFolderTest, NoValueWhenTheFolderCannotBeCreated) {
     EXPECT_FALSE(findProgramFolder().has_value());
 }
 
+TEST_F(ProgramFolderTest, ExistingFolderIsNamedButNeverCreated) {
+    setenv("KESTROVA_HOME", dir_.file("later").c_str(), 1);
+    EXPECT_FALSE(existingProgramFolder().has_value());
+    EXPECT_FALSE(fs::exists(dir_.file("later")));
+    ASSERT_TRUE(findProgramFolder().has_value());
+    EXPECT_EQ(existingProgramFolder(), findProgramFolder());
+    EXPECT_EQ(existingProgramFolder(), dir_.file("later") + "/");
+}
+
 TEST(WithTrailingSeparator, AppendsOnlyWhenMissing) {
     EXPECT_EQ(withTrailingSeparator("/data"), "/data/");
     EXPECT_EQ(withTrailingSeparator("/data/"), "/data/");
