@@ -337,7 +337,7 @@ void FormatDialog::buildOtherTab(QWidget* page) {
         QStringLiteral("これより低い精度を赤で示し、通知し、誤りの候補を探します。"
                        "全ての測量ﾌｧｲﾙに共通です。"));
     auto* limitRow = new QHBoxLayout;
-    limitRow->addWidget(buddyLabel(QStringLiteral("閉合の許容精度(&L)"), closureLimit_, page));
+    limitRow->addWidget(buddyLabel(QStringLiteral("閉合の許容精度(&G)"), closureLimit_, page));
     limitRow->addWidget(closureLimit_);
     limitRow->addStretch();
     liveUpdate_ = new QCheckBox(QStringLiteral("測量ﾃﾞｰﾀの入力と同時に測量図を更新する(&V)"), page);
