@@ -106,6 +106,43 @@ for entry in "${SHOTS[@]}"; do
   fi
 done
 
+# The square with 10 typed for 100 on its second leg: the precision warning with its
+# hint line, 測量詳細ﾃﾞｰﾀ with its list of likely slips, and the closure limit in 書式.
+app_pid=${pids[-1]}
+xdotool windowclose "$main" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+sed '3s/\(90            0             \)100/\110 /' "$survey" >"$work/slip.kes"
+"$app" "$work/slip.kes" >>"$work/app.log" 2>&1 & pids+=($!)
+if w=$(find_window '^再測量$' 15); then
+  sleep 0.5
+  shoot "$w" precision-warning
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1
+  xdotool key Return
+  main=$(find_window '^Kestrova - ' 5)
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1
+  sleep 0.3
+  xdotool key --delay 120 alt+t i
+  if w=$(find_window '^測量詳細ﾃﾞｰﾀ$' 5); then
+    sleep 0.8
+    shoot "$w" statistics-hints
+    xdotool key Escape
+    sleep 0.5
+  fi
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1
+  sleep 0.3
+  xdotool key --delay 120 alt+o o
+  if w=$(find_window '^書式$' 5); then
+    sleep 0.5
+    xdotool key --delay 120 ctrl+Tab ctrl+Tab ctrl+Tab
+    sleep 0.5
+    shoot "$w" format-limit
+    xdotool key Escape
+    sleep 0.3
+  fi
+else
+  echo "no precision warning: images/precision-warning.png left as it is"
+fi
+
 # The manual itself as the browser's first page would show it, when a browser is there.
 if command -v chromium >/dev/null; then
   chromium --headless --no-sandbox --window-size=1100,900 \

@@ -12,6 +12,8 @@
 #include "core/export/workbook_writer.h"
 #include "core/files/atomic_file.h"
 #include "core/files/survey_files.h"
+#include "core/settings/closure_limit_file.h"
+#include "core/settings/program_folder.h"
 #ifdef KESTROVA_HAVE_PDF
 #include "cli/print_pdf.h"
 #endif
@@ -47,13 +49,26 @@ std::optional<SurveySheet> loadSheet(const std::string& path, const Options& o) 
     return std::get<SurveySheet>(*r.value);
 }
 
-void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResult>& r) {
+// The program's closure limit, so that the command line judges a plot as the window does;
+// 1/300 when the program has none. Reading leaves no program folder behind.
+std::int64_t programClosureLimit() {
+    const std::optional<std::string> folder = existingProgramFolder();
+    if (!folder) return kPrecisionThreshold;
+    const ClosureLimitLoad load = loadClosureLimit(*folder);
+    if (load.broken)
+        std::fprintf(stderr, "kestrova-cli: %s%s: no closure limit in it, 1/300 is used\n",
+                     printableName(*folder).c_str(), kClosureLimitFileName);
+    return load.limit;
+}
+
+void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResult>& r,
+                      std::int64_t limit) {
     cli::JsonWriter w;
     w.beginObject();
     w.integer("rowCount", sheet.rowCount);
     w.boolean("computed", r.has_value());
     if (r) {
-        ResultTexts t = resultTexts(*r);
+        ResultTexts t = resultTexts(*r, limit);
         w.number("closingError", r->closingError);
         w.integer("precision", r->precision);
         w.number("closureX", r->closureX);
@@ -88,7 +103,7 @@ void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResu
         }
         w.endArray();
         // The legs whose correction alone would close a plot that misses the limit.
-        const BlunderSearch search = findBlunders(sheet, *r);
+        const BlunderSearch search = findBlunders(sheet, *r, limit);
         w.boolean("blunderNotOnOneLeg", search.notOnOneLeg());
         w.beginArray("blunders");
         for (const BlunderHint& hint : search.hints) {
@@ -110,13 +125,14 @@ void printComputeJson(const SurveySheet& sheet, const std::optional<TraverseResu
     std::printf("%s\n", w.text().c_str());
 }
 
-void printComputeTable(const SurveySheet& sheet, const std::optional<TraverseResult>& r) {
+void printComputeTable(const SurveySheet& sheet, const std::optional<TraverseResult>& r,
+                       std::int64_t limit) {
     std::printf("legs (grid lines): %d\n", sheet.rowCount);
     if (!r) {
         std::printf("not computed: every slope distance is 0\n");
         return;
     }
-    ResultTexts t = resultTexts(*r);
+    ResultTexts t = resultTexts(*r, limit);
     std::printf("area (ha)      %s\n", t.area.c_str());
     std::printf("precision      %s%s\n", t.precision.c_str(), t.precisionLow ? "  (low)" : "");
     std::printf("X error (m)    %s\n", t.closureX.c_str());
@@ -140,10 +156,11 @@ int runCompute(const Options& o) {
     auto sheet = loadSheet(o.input, o);
     if (!sheet) return kExitBadInput;
     auto r = computeTraverse(*sheet);
+    const std::int64_t limit = programClosureLimit();
     if (o.json)
-        printComputeJson(*sheet, r);
+        printComputeJson(*sheet, r, limit);
     else
-        printComputeTable(*sheet, r);
+        printComputeTable(*sheet, r, limit);
     return 0;
 }
 
@@ -154,7 +171,8 @@ int runStats(const Options& o) {
     TraverseResult result = computeTraverse(*sheet).value_or(TraverseResult{});
     SurveyStatistics stats = computeStatistics(*sheet, result);
     auto table = statisticsTable(stats, result);
-    for (auto& row : blunderRows(findBlunders(*sheet, result))) table.push_back(std::move(row));
+    for (auto& row : blunderRows(findBlunders(*sheet, result, programClosureLimit())))
+        table.push_back(std::move(row));
     if (o.json) {
         cli::JsonWriter w;
         w.beginObject();

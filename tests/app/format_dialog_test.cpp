@@ -24,6 +24,7 @@
 #include "app/widgets/folder_picker.h"
 #include "app/widgets/paper_names.h"
 #include "core/files/atomic_file.h"
+#include "core/settings/closure_limit_file.h"
 #include "core/settings/defaults_file.h"
 #include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
@@ -275,6 +276,63 @@ private slots:
             QCOMPARE(s.integer(3), 0);
             QCOMPARE(s.text(5), std::string("1"));
         }
+    }
+
+    void closureLimitIsChosenOrTypedAndWrittenForTheWholeProgram() {
+        struct Case {
+            QString typed;
+            std::int64_t limit;  // 0: refused
+        };
+        const Case cases[] = {{QStringLiteral("1/500"), 500}, {QStringLiteral("1/100"), 100},
+                              {QStringLiteral("750"), 750},   {QStringLiteral(" 1/ 2000 "), 2000},
+                              {QStringLiteral("1"), 0},       {QStringLiteral("abc"), 0},
+                              {QStringLiteral("300.5"), 0},   {QString(), 0}};
+        for (const Case& c : cases) {
+            Fixture f;
+            f.open();
+            QCOMPARE(f.combo("closureLimitBox")->currentText(), QStringLiteral("1/300"));
+            QCOMPARE(f.check("notifyPrecisionCheck")->text(),
+                     QStringLiteral("測量精度が 1/300 を超えない場合は通知する(&C)"));
+            f.combo("closureLimitBox")->setEditText(c.typed);
+            f.window->accept();
+            const std::string file = f.context.programFolder + "closure.ini";
+            if (c.limit == 0) {
+                QVERIFY2(f.window->isVisible(), qPrintable(c.typed));
+                QCOMPARE(int(f.messages.shown().size()), 1);
+                QCOMPARE(f.messages.shown()[0].text, QString::fromUtf8(kClosureLimitRule));
+                QCOMPARE(f.context.closureLimit, std::int64_t{300});
+                QVERIFY(!QFile::exists(QString::fromStdString(file)));
+                continue;
+            }
+            QCOMPARE(f.window->result(), int(QDialog::Accepted));
+            QVERIFY2(f.messages.shown().empty(), qPrintable(c.typed));
+            QCOMPARE(f.context.closureLimit, c.limit);
+            QCOMPARE(loadClosureLimit(f.context.programFolder).limit, c.limit);
+            QCOMPARE(f.check("notifyPrecisionCheck")->text(),
+                     QStringLiteral("測量精度が 1/%1 を超えない場合は通知する(&C)").arg(c.limit));
+        }
+    }
+
+    void closureLimitThatCannotBeWrittenIsSaidAndUsedForThisRun() {
+        Fixture f;
+        f.context.closureLimit = 500;
+        f.context.programFolder = f.path("plain").toStdString() + "/kestrova/";
+        QFile plain(f.path("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        f.open();
+        QCOMPARE(f.combo("closureLimitBox")->currentText(), QStringLiteral("1/500"));
+        // Kept as it was: nothing to write.
+        f.window->accept();
+        QVERIFY(f.messages.shown().empty());
+        f.open();
+        f.combo("closureLimitBox")->setCurrentText(QStringLiteral("1/1000"));
+        f.window->accept();
+        QCOMPARE(f.window->result(), int(QDialog::Accepted));
+        QCOMPARE(f.context.closureLimit, std::int64_t{1000});
+        QCOMPARE(int(f.messages.shown().size()), 1);
+        QVERIFY(f.messages.shown()[0].text.contains(QStringLiteral("closure.ini")));
+        QCOMPARE(f.messages.shown()[0].icon, MessageIcon::Critical);
     }
 
     void storeAsDefaultsSurvivesCancel() {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "app/entry/survey_grid.h"
 #include "app/mapview/map_panel.h"
 #include "core/render/recording_surface.h"
+#include "core/survey/blunders.h"
 #include "core/survey/sys_table.h"
 #include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
@@ -96,7 +98,7 @@ private slots:
         QVERIFY(f.resultColour(1).contains("#ff0000"));
         QVERIFY(f.resultColour(0).contains("#0046d5"));
         QCOMPARE(int(f.messages.shown().size()), 1);
-        QCOMPARE(f.messages.shown()[0].text,
+        QCOMPARE(f.messages.shown()[0].text.section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("測量の精度が 1/300 を超えていません。再測量してください。"));
         QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("再測量"));
 
@@ -109,6 +111,70 @@ private slots:
         QCOMPARE(sq.result(1), QStringLiteral("1/ 300"));
         QVERIFY(sq.resultColour(1).contains("#0046d5"));
         QVERIFY(sq.messages.shown().empty());
+    }
+
+    // A four-sided plot with 89.49 typed for 98.49 on its third leg, and a square with two
+    // legs off.
+    void warningAddsTheLikeliestSlip() {
+        struct Case {
+            std::initializer_list<const char*> legs;
+            QString hintStart;
+        };
+        const Case cases[] = {
+            {{"0", "0", "100", "66.8", "0", "76.16", "156.0", "0", "89.49", "250.0", "0", "117.05"},
+             QStringLiteral("測線 3 の斜距離 89.49 m を 98.49 m にすると")},
+            {{"0", "0", "100", "90", "0", "60", "180", "0", "60", "270", "0", "100"},
+             QString::fromUtf8(kNotOnOneLegText)},
+        };
+        for (const Case& c : cases) {
+            Fixture f;
+            f.typeLegs(c.legs);
+            f.window->recomputeAndDraw();
+            QCOMPARE(int(f.messages.shown().size()), 1);
+            const QStringList lines = f.messages.shown()[0].text.split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0],
+                     QStringLiteral("測量の精度が 1/300 を超えていません。再測量してください。"));
+            QVERIFY2(lines[1].startsWith(c.hintStart), qPrintable(lines[1]));
+        }
+    }
+
+    // About 1/800: good under 1/300, red and warned under an office's 1/1000, with the
+    // limit's number in the warning.
+    void colourAndWarningFollowTheClosureLimit() {
+        for (const std::int64_t limit : {std::int64_t{300}, std::int64_t{1000}}) {
+            Fixture f(false, {}, [&](Fixture& g) { g.context.closureLimit = limit; });
+            f.typeLegs({"0", "0", "100", "90", "0", "100.5", "180", "0", "100", "270", "0", "100"});
+            f.window->recomputeAndDraw();
+            QCOMPARE(f.result(1), QStringLiteral("1/ 801"));
+            const bool low = limit == 1000;
+            QCOMPARE(f.resultColour(1).contains("#ff0000"), low);
+            QCOMPARE(int(f.messages.shown().size()), low ? 1 : 0);
+            if (low) {
+                QVERIFY(f.messages.shown()[0].text.startsWith(QStringLiteral(
+                    "測量の精度が 1/1000 を超えていません。再測量してください。\n測線 ")));
+            }
+        }
+    }
+
+    // A limit chosen in 書式 recolours the plot at once.
+    void formatDialogLimitTakesEffectAtOnce() {
+        Fixture f;
+        f.typeLegs({"0", "0", "100", "90", "0", "100.5", "180", "0", "100", "270", "0", "100"});
+        f.window->recomputeAndDraw();
+        QVERIFY(!f.resultColour(1).contains("#ff0000"));
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto* box = modal->findChild<QComboBox*>(QStringLiteral("closureLimitBox"));
+            if (box) box->setCurrentText(QStringLiteral("1/1000"));
+            QMetaObject::invokeMethod(modal, "accept");
+        });
+        f.window->action(Command::Format)->trigger();
+        QCOMPARE(f.context.closureLimit, std::int64_t{1000});
+        f.window->activateWindow();
+        f.box()->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(f.resultColour(1).contains("#ff0000"), 10000);
     }
 
     void mapPointsLandWhereTheTraversePutsThem() {

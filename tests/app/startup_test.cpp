@@ -9,6 +9,7 @@
 
 #include "app/common/app_context.h"
 #include "core/desktop/desktop_files.h"
+#include "core/settings/closure_limit_file.h"
 #include "support/scripted_services.h"
 
 using namespace kestrova;
@@ -103,6 +104,35 @@ private slots:
             // The package's own files are never touched.
             if (c.packageProgram[0] != '\0')
                 QVERIFY2(QFile::exists(str(applicationEntryPath(system))), label);
+        }
+    }
+
+    // The closure limit is taken at the start; a file that holds none is said once and
+    // 1/300 used.
+    void closureLimitIsReadAtTheStart() {
+        struct Case {
+            const char* file;  // nullptr: none
+            std::int64_t limit;
+            int messages;
+        };
+        const Case cases[] = {{nullptr, 300, 0}, {"500\r\n", 500, 0}, {"fast\r\n", 300, 1}};
+        for (const Case& c : cases) {
+            QTemporaryDir dir;
+            const QString home = dir.path() + "/home/";
+            if (c.file) writeText(home + "closure.ini", c.file);
+            qputenv("KESTROVA_HOME", home.toUtf8());
+            StartupOptions options;
+            options.splashMs = 10;
+            options.registerFileTypes = false;
+            AppContext context;
+            testing::ScriptedMessageService messages;
+            context.messages = &messages;
+            QVERIFY(runStartup(context, options));
+            qunsetenv("KESTROVA_HOME");
+            QCOMPARE(context.closureLimit, c.limit);
+            QCOMPARE(int(messages.shown().size()), c.messages);
+            if (c.messages)
+                QCOMPARE(messages.shown()[0].text, QString::fromUtf8(kBrokenClosureLimitText));
         }
     }
 };

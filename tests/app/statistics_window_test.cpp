@@ -1,12 +1,16 @@
 #include "app/statistics/statistics_window.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <functional>
 
+#include "core/edit/grid_entry.h"
 #include "core/render/recording_surface.h"
+#include "core/survey/blunders.h"
 #include "core/survey/numbers.h"
 #include "qtrender/font_mapping.h"
 #include "support/main_window_fixture.h"
@@ -134,6 +138,96 @@ private slots:
             QCOMPARE(figure(w, "最高位置"), QStringLiteral("0.000"));
             QCOMPARE(figure(w, "最小高低角"), QStringLiteral("-30.000"));
             QCOMPARE(figure(w, "平均高低角"), QStringLiteral("30.000"));
+        });
+    }
+
+    // A four-sided plot with one slip: the hints name its leg and field, and picking one
+    // puts the grid cursor on that value without changing anything.
+    void hintsOfASlipMoveTheGridCursorToTheirValue() {
+        struct Case {
+            const char* name;
+            std::initializer_list<const char*> legs;
+            std::int64_t limit;
+            int line;
+            int col;
+            const char* start;
+        };
+        const Case cases[] = {
+            {"digits swapped",
+             {"0", "0", "100", "66.8", "0", "76.16", "156.0", "0", "89.49", "250.0", "0", "117.05"},
+             300,
+             3,
+             kColSlope,
+             "測線 3 の斜距離 89.49 m を 98.49 m"},
+            {"back-bearing",
+             {"0", "0", "100", "66.8", "0", "76.16", "336.0", "0", "98.49", "250.0", "0", "117.05"},
+             300,
+             3,
+             kColAzimuth,
+             "測線 3 の方位角"},
+            {"1/800 against 1/1000",
+             {"0", "0", "100", "90", "0", "100.5", "180", "0", "100", "270", "0", "100"},
+             1000,
+             0,  // legs 2 and 4 are alike
+             kColSlope,
+             "測線 "},
+        };
+        for (const Case& c : cases) {
+            Fixture f(false, {}, [&](Fixture& g) { g.context.closureLimit = c.limit; });
+            f.typeLegs(c.legs);
+            f.window->recomputeAndDraw();
+            f.messages.clear();
+            f.grid()->setCurrent({1, kColAzimuth});
+            const SurveySheet before = f.ws().working;
+            bool listed = false;
+            withStatistics(f, [&](StatisticsWindow* w) {
+                QListWidget* list = w->blunderList();
+                QVERIFY2(list && list->isVisible(), c.name);
+                QCOMPARE(w->findChild<QLabel*>(QStringLiteral("blunderHeading"))->text(),
+                         QStringLiteral("誤りの候補"));
+                QVERIFY(list->count() >= 1 && list->count() <= 3);
+                // Opening picks nothing.
+                QCOMPARE(f.grid()->current().line, 1);
+                const int line = c.line ? c.line : w->blunderSearch().hints.front().leg;
+                QListWidgetItem* first = list->item(0);
+                QVERIFY2(first->text().startsWith(QString::fromUtf8(c.start)),
+                         qPrintable(first->text()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(first).center());
+                QCOMPARE(f.grid()->current().line, line);
+                QCOMPARE(f.grid()->current().col, c.col);
+                QCOMPARE(f.box()->text(), f.grid()->cellText(line, c.col));
+                listed = true;
+            });
+            QVERIFY2(listed, c.name);
+            for (int k = 0; k <= before.rowCount; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                QCOMPARE(f.ws().working.rows[i].azimuth, before.rows[i].azimuth);
+                QCOMPARE(f.ws().working.rows[i].slopeDistance, before.rows[i].slopeDistance);
+            }
+            QVERIFY(f.messages.shown().empty());
+        }
+    }
+
+    void noHintSectionForAClosedPlotAndOneLineWhenNoLegWillDo() {
+        Fixture closed;
+        closed.typeLegs({"0", "0", "100", "90", "0", "100", "180", "0", "100", "270", "0", "100"});
+        withStatistics(closed, [&](StatisticsWindow* w) {
+            QVERIFY(!w->blunderList());
+            QVERIFY(!w->findChild<QLabel*>(QStringLiteral("blunderHeading")));
+        });
+
+        Fixture twoSlips;
+        twoSlips.typeLegs({"0", "0", "100", "90", "0", "60", "180", "0", "60", "270", "0", "100"});
+        twoSlips.grid()->setCurrent({1, kColAzimuth});
+        withStatistics(twoSlips, [&](StatisticsWindow* w) {
+            QListWidget* list = w->blunderList();
+            QVERIFY(list);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(list->item(0)->text(), QString::fromUtf8(kNotOnOneLegText));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+            QCOMPARE(twoSlips.grid()->current().line, 1);
         });
     }
 

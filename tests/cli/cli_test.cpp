@@ -61,6 +61,58 @@ TEST(Cli, UncomputedSheetPrintsNoPoints) {
     EXPECT_EQ(r.out, "{\"rowCount\":1,\"computed\":false}\n");
 }
 
+// A square closing to about 1/650: good under 1/300, short of an office's 1/1000.
+TEST(Cli, ComputeAndStatsJudgeByTheProgramsClosureLimit) {
+    kestrova::SurveySheet sheet = kestrova::makeStartSheet();
+    const double legs[][2] = {{0, 32.4}, {90, 32.6}, {180, 32.4}, {270, 32.4}};
+    for (int k = 1; k <= 4; ++k) {
+        sheet.rows[k].azimuth = legs[k - 1][0];
+        sheet.rows[k].slopeDistance = legs[k - 1][1];
+    }
+    sheet.rowCount = 5;
+    const std::string home =
+        ::testing::TempDir() + "kestrova_cli_limit_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(home);
+    const std::string path = home + "plot.kes";
+    ASSERT_TRUE(kestrova::writeSurveyFile(path, sheet));
+    const std::string env = "KESTROVA_HOME=" + home;
+    auto writeLimit = [&](const std::string& bytes) {
+        std::ofstream(home + "closure.ini", std::ios::binary) << bytes;
+    };
+
+    struct Case {
+        const char* file;  // nullptr: no closure.ini
+        bool low;
+        bool warned;
+    };
+    const Case cases[] = {{nullptr, false, false},
+                          {"300\r\n", false, false},
+                          {"1000\r\n", true, false},
+                          {"no limit\r\n", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        if (c.file)
+            writeLimit(c.file);
+        else
+            std::filesystem::remove(home + "closure.ini");
+        const CliRun table = run("compute " + path, env);
+        ASSERT_EQ(table.status, 0) << table.out;
+        EXPECT_EQ(table.out.find("(low)") != std::string::npos, c.low) << table.out;
+        EXPECT_EQ(table.out.find("closure.ini: no closure limit") != std::string::npos, c.warned)
+            << table.out;
+        const CliRun json = run("compute " + path + " --json", env);
+        EXPECT_EQ(json.out.find("\"blunders\":[]") == std::string::npos, c.low) << json.out;
+        const CliRun stats = run("stats " + path, env);
+        EXPECT_EQ(stats.out.find("誤りの候補 1") != std::string::npos, c.low) << stats.out;
+    }
+    // With no program folder at all: 1/300, and no folder made for it.
+    const std::string none = home + "none/";
+    const CliRun bare = run("compute " + path, "KESTROVA_HOME=" + none);
+    EXPECT_EQ(bare.out.find("(low)"), std::string::npos) << bare.out;
+    EXPECT_FALSE(std::filesystem::exists(none));
+    std::filesystem::remove_all(home);
+}
+
 TEST(Cli, StatsUseTheirLabelsAsKeys) {
     CliRun r = run("stats " + kData + "/survey/square.kes --json");
     ASSERT_EQ(r.status, 0);

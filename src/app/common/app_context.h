@@ -7,6 +7,7 @@
 #include "app/common/message_service.h"
 #include "app/common/printer_choice.h"
 #include "core/settings/placement_file.h"
+#include "core/survey/traverse_result.h"
 #include "core/survey/workspace.h"
 
 namespace kestrova::app {
@@ -23,6 +24,8 @@ struct AppContext {
     Workspace workspace;
     std::string programFolder;
     WindowPlacement placement{};
+    // The N of the closure limit 1/N: red, warned about and searched below it.
+    std::int64_t closureLimit = kPrecisionThreshold;
     QtMessageService realMessages;
     QtFileDialogService realFileDialogs;
     DesktopDocumentOpener realDocuments;

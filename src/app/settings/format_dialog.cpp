@@ -22,6 +22,7 @@
 #include "app/widgets/folder_label.h"
 #include "app/widgets/folder_picker.h"
 #include "app/widgets/paper_names.h"
+#include "core/settings/closure_limit_file.h"
 #include "core/settings/defaults_file.h"
 #include "core/survey/map_style.h"
 #include "core/survey/numbers.h"
@@ -37,6 +38,7 @@ namespace {
 const char* const kLineStyles[] = {"実線", "鎖線", "点線", "一点鎖線", "二点鎖線", "なし"};
 const char* const kMarkers[] = {"点", "小丸", "中丸", "大丸", "なし"};
 const char* const kLineWidths[] = {"1", "2"};
+const char* const kClosureLimits[] = {"1/100", "1/200", "1/300", "1/500", "1/1000"};
 const char* const kFontStyles[] = {"標準", "斜体", "太字", "太字 斜体"};
 // Windows names that surveys carry and that this screen draws through substitutes.
 const char* const kWindowsFonts[] = {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝",
@@ -74,6 +76,13 @@ std::optional<std::string> wholeNumberIn(const QString& text, int low, int high)
     const double value = readLeadingNumber(formatted);
     if (value < low || value > high) return std::nullopt;
     return formatted;
+}
+
+QString closureLimitText(std::int64_t limit) { return QStringLiteral("1/%1").arg(limit); }
+
+QString notifyPrecisionText(std::int64_t limit) {
+    return QStringLiteral("測量精度が %1 を超えない場合は通知する(&C)")
+        .arg(closureLimitText(limit));
 }
 
 QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
@@ -316,9 +325,21 @@ void FormatDialog::buildPrintTab(QWidget* page) {
 void FormatDialog::buildOtherTab(QWidget* page) {
     notifyRadial_ = new QCheckBox(QStringLiteral("放射の解除を通知する(&R)"), page);
     notifyRadial_->setObjectName(QStringLiteral("notifyRadialCheck"));
-    notifyPrecision_ =
-        new QCheckBox(QStringLiteral("測量精度が 1/300 を超えない場合は通知する(&C)"), page);
+    notifyPrecision_ = new QCheckBox(notifyPrecisionText(context_.closureLimit), page);
     notifyPrecision_->setObjectName(QStringLiteral("notifyPrecisionCheck"));
+    // Program-wide, for offices whose rules ask for another limit than 1/300.
+    closureLimit_ = new QComboBox(page);
+    closureLimit_->setObjectName(QStringLiteral("closureLimitBox"));
+    closureLimit_->setEditable(true);
+    closureLimit_->setInsertPolicy(QComboBox::NoInsert);
+    fill(closureLimit_, kClosureLimits);
+    closureLimit_->setToolTip(
+        QStringLiteral("これより低い精度を赤で示し、通知し、誤りの候補を探します。"
+                       "全ての測量ﾌｧｲﾙに共通です。"));
+    auto* limitRow = new QHBoxLayout;
+    limitRow->addWidget(buddyLabel(QStringLiteral("閉合の許容精度(&G)"), closureLimit_, page));
+    limitRow->addWidget(closureLimit_);
+    limitRow->addStretch();
     liveUpdate_ = new QCheckBox(QStringLiteral("測量ﾃﾞｰﾀの入力と同時に測量図を更新する(&V)"), page);
     liveUpdate_->setObjectName(QStringLiteral("liveUpdateCheck"));
 
@@ -347,11 +368,14 @@ void FormatDialog::buildOtherTab(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(notifyRadial_);
     layout->addWidget(notifyPrecision_);
+    layout->addLayout(limitRow);
     layout->addWidget(liveUpdate_);
     layout->addSpacing(4);
     layout->addLayout(folders);
     layout->addStretch();
 
+    connect(closureLimit_, &QComboBox::currentTextChanged, this,
+            &FormatDialog::onClosureLimitEdited);
     connect(surveyBrowse, &QPushButton::clicked, this,
             [this] { browse(surveyFolder_, QStringLiteral("測量ﾌｧｲﾙの初期ﾌｫﾙﾀﾞの選択")); });
     connect(templateBrowse, &QPushButton::clicked, this,
@@ -389,6 +413,7 @@ void FormatDialog::load() {
     numbering_->setChecked(style.showNumbers.ticked());
     notifyRadial_->setChecked(style.notifyRadialRelease.ticked());
     notifyPrecision_->setChecked(style.warnLowPrecision.ticked());
+    selectOrAdd(closureLimit_, closureLimitText(context_.closureLimit));
     // A folder that has gone is replaced in the working sheet before it is shown.
     replaceMissingFolders(t, context_.programFolder);
     const ProgramSettings program = readProgramSettings(t);
@@ -506,6 +531,35 @@ bool FormatDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void FormatDialog::onClosureLimitEdited() {
+    // The notice's number follows the limit as soon as the box holds one.
+    if (auto limit = parseClosureLimit(ss(closureLimit_->currentText())))
+        notifyPrecision_->setText(notifyPrecisionText(*limit));
+}
+
+bool FormatDialog::commitClosureLimit() {
+    const std::optional<std::int64_t> limit = parseClosureLimit(ss(closureLimit_->currentText()));
+    if (!limit) {
+        tabs_->setCurrentWidget(closureLimit_->parentWidget());
+        context_.messages->tell(this, QString::fromUtf8(kClosureLimitRule), QStringLiteral("書式"),
+                                MessageIcon::Exclamation);
+        closureLimit_->setFocus();
+        closureLimit_->lineEdit()->selectAll();
+        return false;
+    }
+    if (*limit == context_.closureLimit) return true;
+    context_.closureLimit = *limit;
+    if (!context_.writeSettingsFiles) return true;
+    if (WriteResult written = saveClosureLimit(*limit, context_.programFolder); !written)
+        context_.messages->tell(
+            this,
+            QStringLiteral("閉合の許容精度をファイル closure.ini に書き込めませんでした。"
+                           "次の起動では 1/300 に戻ります。\n%1")
+                .arg(QString::fromStdString(written.error)),
+            QStringLiteral("書式"), MessageIcon::Critical);
+    return true;
+}
+
 void FormatDialog::storeInto(SysTable& t) {
     // A box still holding the focus has not been checked yet.
     commitCalibration(calibrationHeight_, &MapStyle::calibrationHeight);
@@ -535,6 +589,7 @@ void FormatDialog::storeInto(SysTable& t) {
 }
 
 void FormatDialog::accept() {
+    if (!commitClosureLimit()) return;
     Workspace& ws = context_.workspace;
     storeInto(ws.working.sys);
     shareProgramWideSlots(ws);

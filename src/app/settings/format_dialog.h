@@ -64,6 +64,9 @@ private:
     void onPrinterSettings();
     void showPaper();
     void browse(FolderLabel* label, const QString& caption);
+    void onClosureLimitEdited();
+    // The limit OK takes: false (with the reason said) when the box holds no limit.
+    bool commitClosureLimit();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -93,6 +96,7 @@ private:
     QCheckBox* notifyRadial_ = nullptr;
     QCheckBox* notifyPrecision_ = nullptr;
     QCheckBox* liveUpdate_ = nullptr;
+    QComboBox* closureLimit_ = nullptr;
     FolderLabel* surveyFolder_ = nullptr;
     FolderLabel* templateFolder_ = nullptr;
     QPushButton* ok_ = nullptr;

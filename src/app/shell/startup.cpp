@@ -9,6 +9,7 @@
 #include "app/common/app_context.h"
 #include "app/shell/splash_window.h"
 #include "core/desktop/desktop_files.h"
+#include "core/settings/closure_limit_file.h"
 #include "core/settings/defaults_file.h"
 #include "core/settings/placement_file.h"
 #include "core/settings/program_folder.h"
@@ -122,6 +123,12 @@ bool runStartup(AppContext& context, const StartupOptions& options) {
     context.workspace.entryInProgress = false;
     context.workspace.working.view.mapTooLarge = false;
     context.placement = loadWindowPlacement(context.programFolder);
+    const ClosureLimitLoad limit = loadClosureLimit(context.programFolder);
+    context.closureLimit = limit.limit;
+    if (limit.broken) {
+        context.messages->tell(nullptr, QString::fromUtf8(kBrokenClosureLimitText),
+                               QStringLiteral("Kestrova"), MessageIcon::Warning);
+    }
 
     splash.startCloseTimer();
     splash.exec();

@@ -3,12 +3,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/common/twips.h"
+#include "core/edit/grid_entry.h"
 #include "core/render/profile_chart.h"
 #include "core/survey/traverse.h"
 #include "qtrender/qt_draw_surface.h"
@@ -22,6 +25,18 @@ namespace {
 constexpr Colour kPictureBackColour = rgb(255, 255, 255);
 
 QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+int gridColumnOf(BlunderField field) {
+    switch (field) {
+        case BlunderField::Azimuth:
+            return kColAzimuth;
+        case BlunderField::VerticalAngle:
+            return kColVertical;
+        case BlunderField::SlopeDistance:
+            break;
+    }
+    return kColSlope;
+}
 
 }  // namespace
 
@@ -45,8 +60,10 @@ void ProfilePicture::paintEvent(QPaintEvent*) {
 }
 
 StatisticsWindow::StatisticsWindow(const SurveySheet& sheet, const TraverseResult& result,
-                                   QWidget* parent)
-    : QDialog(parent), stats_(computeStatistics(sheet, result)) {
+                                   std::int64_t limit, QWidget* parent)
+    : QDialog(parent),
+      stats_(computeStatistics(sheet, result)),
+      search_(findBlunders(sheet, result, limit)) {
     setObjectName(QStringLiteral("Form14"));
     setWindowTitle(QStringLiteral("測量詳細ﾃﾞｰﾀ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -95,8 +112,44 @@ StatisticsWindow::StatisticsWindow(const SurveySheet& sheet, const TraverseResul
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(profile_, 0, Qt::AlignHCenter);
     layout->addLayout(figures);
+    addBlunderSection(layout);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Opening picks no hint: the list would take the focus and its first line with it.
+    ok_->setFocus();
+}
+
+// A plot that meets the limit has nothing to look for, and the window stays as it
+// always was; one that misses it lists the best hints, or says that no single leg will do.
+void StatisticsWindow::addBlunderSection(QLayout* layout) {
+    if (!search_.needed) return;
+    auto* heading = new QLabel(QString::fromUtf8(kBlunderRowLabel), this);
+    heading->setObjectName(QStringLiteral("blunderHeading"));
+    blunders_ = new QListWidget(this);
+    blunders_->setObjectName(QStringLiteral("blunderList"));
+    const std::size_t shown = std::min(search_.hints.size(), kBlunderRowsShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const BlunderHint& hint = search_.hints[i];
+        auto* item = new QListWidgetItem(QString::fromStdString(blunderHintText(hint)), blunders_);
+        item->setData(Qt::UserRole, hint.leg);
+        item->setData(Qt::UserRole + 1, gridColumnOf(hint.field));
+    }
+    if (shown == 0) {
+        // Nothing to pick: the line only says so.
+        auto* item = new QListWidgetItem(QString::fromUtf8(kNotOnOneLegText), blunders_);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+    const int rows = std::max(1, blunders_->count());
+    blunders_->setFixedHeight(blunders_->sizeHintForRow(0) * rows + 2 * blunders_->frameWidth() +
+                              4);
+    blunders_->setMinimumWidth(blunders_->sizeHintForColumn(0) + 2 * blunders_->frameWidth() + 8);
+    blunders_->setToolTip(QStringLiteral("選ぶと、その測線の値にカーソルが移ります"));
+    connect(blunders_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && item->data(Qt::UserRole).isValid())
+            emit hintChosen(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    });
+    layout->addWidget(heading);
+    layout->addWidget(blunders_);
 }
 
 QStringList StatisticsWindow::figureTexts() const {

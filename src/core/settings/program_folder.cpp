@@ -63,6 +63,14 @@ std::optional<std::string> findProgramFolder() {
     return withTrailingSeparator(folder.string());
 }
 
+std::optional<std::string> existingProgramFolder() {
+    namespace fs = std::filesystem;
+    fs::path folder = chosenFolder();
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return std::nullopt;
+    return withTrailingSeparator(folder.string());
+}
+
 std::string withTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;

@@ -14,6 +14,8 @@ namespace kestrova {
 // $XDG_DATA_HOME/kestrova/, else ~/.local/share/kestrova/. Created when missing; the
 // text is absolute and ends with "/". No value when the folder cannot be created.
 std::optional<std::string> findProgramFolder();
+// The same folder when it is there, for tools that only read it; never created.
+std::optional<std::string> existingProgramFolder();
 
 // The folder with "/" appended unless it already ends with one. An empty text stays
 // empty: it names no folder, and "/" would silently mean the root.

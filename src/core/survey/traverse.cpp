@@ -170,20 +170,28 @@ std::optional<TraverseResult> computeTraverse(const SurveySheet& sheet) {
     return r;
 }
 
-ResultTexts resultTexts(const TraverseResult& result) {
+bool meetsClosureLimit(const TraverseResult& result, std::int64_t limit) {
+    return result.closingError == 0.0 || result.precision >= limit;
+}
+
+ResultTexts resultTexts(const TraverseResult& result, std::int64_t limit) {
     ResultTexts t;
     t.area = formatFixed(result.area / 10000.0, 4);
     t.precision = precisionText(result.precision);
     t.closureX = formatFixed(result.closureX, 3);
     t.closureY = formatFixed(-result.closureY, 3);
-    t.precisionLow = result.precision < kPrecisionThreshold;
+    t.precisionLow = !meetsClosureLimit(result, limit);
     return t;
 }
 
 bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, bool entryInProgress,
-                         bool commandInProgress) {
-    return readMapStyle(sys).warnLowPrecision.on() && result.precision < kPrecisionThreshold &&
+                         bool commandInProgress, std::int64_t limit) {
+    return readMapStyle(sys).warnLowPrecision.on() && !meetsClosureLimit(result, limit) &&
            !entryInProgress && !commandInProgress;
+}
+
+std::string precisionWarningText(std::int64_t limit) {
+    return "測量の精度が 1/" + std::to_string(limit) + " を超えていません。再測量してください。";
 }
 
 }  // namespace kestrova

@@ -25,18 +25,24 @@ struct ResultTexts {
     std::string closureY;       // north positive, "0.000"
     bool precisionLow = false;  // shown red
 };
-ResultTexts resultTexts(const TraverseResult& result);
+// `limit` is the N of the closure limit 1/N.
+ResultTexts resultTexts(const TraverseResult& result, std::int64_t limit = kPrecisionThreshold);
+
+// Whether the plot closes to 1/limit; an exact closure always does.
+bool meetsClosureLimit(const TraverseResult& result, std::int64_t limit = kPrecisionThreshold);
 
 inline constexpr unsigned kAccentColour = 0x00D54600;
 inline constexpr unsigned kWarningColour = 0x000000FF;
 
 // Whether a recompute shows the low-precision message: the sheet asks for it
-// (slot 11), N is below 300, and no entry or command is silencing it.
+// (slot 11), the plot misses the limit, and no entry or command is silencing it.
 bool shouldWarnPrecision(const TraverseResult& result, const SysTable& sys, bool entryInProgress,
-                         bool commandInProgress);
+                         bool commandInProgress, std::int64_t limit = kPrecisionThreshold);
 
 inline constexpr const char* kPrecisionWarningText =
     "測量の精度が 1/300 を超えていません。再測量してください。";
+// The warning with the limit's own number.
+std::string precisionWarningText(std::int64_t limit = kPrecisionThreshold);
 inline constexpr const char* kPrecisionWarningCaption = "再測量";
 
 }  // namespace kestrova

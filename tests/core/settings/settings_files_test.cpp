@@ -13,6 +13,7 @@
 
 #include "core/files/atomic_file.h"
 #include "core/files/cp932.h"
+#include "core/settings/closure_limit_file.h"
 #include "core/settings/defaults_file.h"
 #include "core/settings/pick_list_file.h"
 #include "core/settings/placement_file.h"
@@ -503,6 +504,63 @@ TEST(PlacementFile, ShortOrDamagedFileTakesDefaultsForTheMissingSlots) {
     }
 }
 
+// ---------------------------------------------------------------- closure.ini
+
+TEST(ClosureLimitFile, TypedLimits) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"500", 500},
+        {" 1000 ", 1000},
+        {"1/200", 200},
+        {"1/ 300", 300},
+        {"2", 2},
+        {"1000000", 1000000},
+        {"1", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"300.5", std::nullopt},
+        {"3e2", std::nullopt},
+        {"1000001", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1/", std::nullopt},
+        {"+300", std::nullopt},
+    };
+    for (const auto& [text, limit] : cases) EXPECT_EQ(parseClosureLimit(text), limit) << text;
+}
+
+TEST(ClosureLimitFile, MissingIs300AndNotWritten) {
+    TempFolder dir;
+    const ClosureLimitLoad load = loadClosureLimit(dir.path());
+    EXPECT_EQ(load.limit, 300);
+    EXPECT_FALSE(load.broken);
+    EXPECT_FALSE(fs::exists(dir.file("closure.ini")));
+}
+
+TEST(ClosureLimitFile, SavedLimitReadsBackAndABrokenFileIs300) {
+    TempFolder dir;
+    ASSERT_TRUE(saveClosureLimit(500, dir.path()));
+    EXPECT_EQ(fileBytes(dir.file("closure.ini")), "500\r\n");
+    EXPECT_EQ(loadClosureLimit(dir.path()).limit, 500);
+    EXPECT_FALSE(loadClosureLimit(dir.path()).broken);
+
+    for (const char* bytes : {"", "abc\r\n", "1\r\n", "\x81\r\n", "\r\n500\r\n"}) {
+        writeBytes(dir.file("closure.ini"), bytes);
+        const ClosureLimitLoad load = loadClosureLimit(dir.path());
+        EXPECT_EQ(load.limit, 300) << bytes;
+        EXPECT_TRUE(load.broken) << bytes;
+        EXPECT_EQ(fileBytes(dir.file("closure.ini")), bytes);
+    }
+    writeBytes(dir.file("closure.ini"), " 1000 \n");
+    EXPECT_EQ(loadClosureLimit(dir.path()).limit, 1000);
+}
+
+TEST(ClosureLimitFile, UnwritableFolderKeepsTheOldFile) {
+    TempFolder dir;
+    writeBytes(dir.file("plain"), "x");
+    EXPECT_FALSE(saveClosureLimit(500, dir.file("plain") + "/kestrova/"));
+}
+
 // ---------------------------------------------------------------- kest.ini
 
 TEST(PickListFile, ReadsQuotedEntriesAndWritesThemBack) {
@@ -677,6 +735,15 @@ TEST_F(ProgramFolderTest, NoValueWhenTheFolderCannotBeCreated) {
     EXPECT_FALSE(findProgramFolder().has_value());
     setenv("KESTROVA_HOME", dir_.file("plain").c_str(), 1);
     EXPECT_FALSE(findProgramFolder().has_value());
+}
+
+TEST_F(ProgramFolderTest, ExistingFolderIsNamedButNeverCreated) {
+    setenv("KESTROVA_HOME", dir_.file("later").c_str(), 1);
+    EXPECT_FALSE(existingProgramFolder().has_value());
+    EXPECT_FALSE(fs::exists(dir_.file("later")));
+    ASSERT_TRUE(findProgramFolder().has_value());
+    EXPECT_EQ(existingProgramFolder(), findProgramFolder());
+    EXPECT_EQ(existingProgramFolder(), dir_.file("later") + "/");
 }
 
 TEST(WithTrailingSeparator, AppendsOnlyWhenMissing) {

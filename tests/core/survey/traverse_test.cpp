@@ -220,5 +220,51 @@ TEST(PrecisionWarning, ShownOnlyWhenAskedAndNotSilenced) {
     EXPECT_FALSE(shouldWarnPrecision(closed, on, false, false));
 }
 
+TEST(PrecisionWarning, FollowsTheClosureLimit) {
+    SysTable on;
+    on.setNumber(11, 1);
+    struct Case {
+        std::int64_t precision;
+        double closingError;
+        std::int64_t limit;
+        bool low;
+    };
+    const Case cases[] = {
+        {299, 0.5, 300, true},
+        {300, 0.5, 300, false},
+        {400, 0.5, 300, false},
+        {400, 0.5, 500, true},
+        {500, 0.5, 500, false},
+        {150, 0.5, 100, false},
+        {150, 0.5, 200, true},
+        {999, 0.5, 1000, true},
+        {1000, 0.5, 1000, false},
+        // An exact closure reads 1/300 but closes to any limit.
+        {300, 0.0, 1000, false},
+    };
+    for (const Case& c : cases) {
+        TraverseResult r;
+        r.precision = c.precision;
+        r.closingError = c.closingError;
+        SCOPED_TRACE(std::to_string(c.precision) + " against " + std::to_string(c.limit));
+        EXPECT_EQ(resultTexts(r, c.limit).precisionLow, c.low);
+        EXPECT_EQ(meetsClosureLimit(r, c.limit), !c.low);
+        EXPECT_EQ(shouldWarnPrecision(r, on, false, false, c.limit), c.low);
+        if (c.limit == kPrecisionThreshold) {
+            EXPECT_EQ(resultTexts(r).precisionLow, c.low);
+        }
+    }
+}
+
+TEST(PrecisionWarning, TextNamesTheLimit) {
+    EXPECT_EQ(precisionWarningText(), kPrecisionWarningText);
+    EXPECT_EQ(precisionWarningText(300),
+              "測量の精度が 1/300 を超えていません。再測量してください。");
+    EXPECT_EQ(precisionWarningText(500),
+              "測量の精度が 1/500 を超えていません。再測量してください。");
+    EXPECT_EQ(precisionWarningText(1000),
+              "測量の精度が 1/1000 を超えていません。再測量してください。");
+}
+
 }  // namespace
 }  // namespace kestrova

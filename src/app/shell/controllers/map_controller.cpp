@@ -13,6 +13,7 @@
 #include "app/shell/fit_label.h"
 #include "core/render/map_view.h"
 #include "core/render/split_preview.h"
+#include "core/survey/blunders.h"
 #include "core/survey/map_style.h"
 #include "core/survey/numbers.h"
 #include "core/survey/traverse.h"
@@ -83,7 +84,7 @@ void MapController::showBlankResults() {
 }
 
 void MapController::refreshResultBoxes() {
-    ResultTexts t = resultTexts(parts_.ws.result);
+    ResultTexts t = resultTexts(parts_.ws.result, parts_.ctx.closureLimit);
     parts_.resultValues[0]->setText(QString::fromStdString(t.area));
     parts_.resultValues[1]->setText(QString::fromStdString(t.precision));
     parts_.resultValues[2]->setText(QString::fromStdString(t.closureX));
@@ -195,11 +196,17 @@ void MapController::recomputeAndDraw() {
 
 bool MapController::warnPrecisionIfDue() {
     const Workspace& ws = parts_.ws;
-    if (!shouldWarnPrecision(ws.result, ws.working.sys, ws.entryInProgress, ws.commandInProgress))
+    const std::int64_t limit = parts_.ctx.closureLimit;
+    if (!shouldWarnPrecision(ws.result, ws.working.sys, ws.entryInProgress, ws.commandInProgress,
+                             limit))
         return false;
-    parts_.ctx.messages->tell(parts_.window, QString::fromUtf8(kPrecisionWarningText),
-                              QString::fromUtf8(kPrecisionWarningCaption),
-                              MessageIcon::Exclamation);
+    // The leg most likely to hold the mistake, under the warning's own words.
+    const BlunderSearch search = findBlunders(ws.working, ws.result, limit);
+    const std::string hint =
+        search.hints.empty() ? kNotOnOneLegText : blunderHintText(search.hints.front());
+    parts_.ctx.messages->tell(
+        parts_.window, QString::fromStdString(precisionWarningText(limit) + "\n" + hint),
+        QString::fromUtf8(kPrecisionWarningCaption), MessageIcon::Exclamation);
     return true;
 }
 

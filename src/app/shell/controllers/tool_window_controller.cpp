@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
@@ -124,7 +125,25 @@ void ToolWindowController::openForestData() {
 // the figures are taken from a fresh one, and the result boxes follow it.
 void ToolWindowController::openSurveyDetails() {
     if (recomputeIfStale(parts_.ws)) map_.refreshResultBoxes();
-    StatisticsWindow window(parts_.ws.working, parts_.ws.result, parts_.window);
+    StatisticsWindow window(parts_.ws.working, parts_.ws.result, parts_.ctx.closureLimit,
+                            parts_.window);
+    // A picked hint shows its value in the grid and the entry box; nothing is changed.
+    connect(&window, &StatisticsWindow::hintChosen, this, [this](int line, int col) {
+        SurveyGrid* grid = parts_.grid;
+        if (line < 1 || line > grid->rowCount()) return;
+        grid->setCurrent({line, col});
+        grid->keepCurrentVisible();
+        parts_.entryBox->setText(grid->cellText(line, col));
+        map_.markCurrentPoint();
+    });
+    if (window.blunderList()) {
+        // Beside the grid rather than over it, so that a picked hint's value stays in sight.
+        window.adjustSize();
+        const QPoint corner = parts_.grid->mapToGlobal(QPoint(parts_.grid->width(), 0));
+        const QScreen* screen = parts_.window->screen();
+        if (screen && corner.x() + window.width() <= screen->availableGeometry().right())
+            window.move(corner);
+    }
     window.exec();
     parts_.focusEntry();
 }
