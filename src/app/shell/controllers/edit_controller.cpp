@@ -1,6 +1,8 @@
 #include "app/shell/controllers/edit_controller.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTableWidgetItem>
@@ -8,6 +10,7 @@
 
 #include "app/common/toolbar_icons.h"
 #include "app/edit/increase_decrease_dialog.h"
+#include "app/edit/paste_legs_dialog.h"
 #include "app/entry/entry_box.h"
 #include "app/entry/survey_grid.h"
 #include "app/shell/controllers/command_support.h"
@@ -20,6 +23,8 @@
 #include "core/edit/radial.h"
 #include "core/edit/row_commands.h"
 #include "core/edit/traverse_conversion.h"
+#include "core/import/import_reason.h"
+#include "core/import/leg_import.h"
 #include "core/survey/program_settings.h"
 
 namespace kestrova::app {
@@ -109,6 +114,19 @@ void EditController::connectCommands() {
     connect(box, &EntryBox::entered, this, &EditController::onEnter);
     connect(parts_.grid, &SurveyGrid::cellPicked, this, &EditController::onCellPicked);
     connect(&history_, &HistoryController::moved, this, &EditController::showHistoryMove);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &EditController::refreshPasteAction);
+}
+
+void EditController::refreshPasteAction() {
+    const bool can = !parts_.ws.rowClipboard.empty() ||
+                     !QGuiApplication::clipboard()->text().trimmed().isEmpty();
+    QAction* paste = parts_.action(Command::PasteRows);
+    if (paste->isEnabled() == can) return;
+    paste->setEnabled(can);
+    if (QAction* button = parts_.toolButton(Command::PasteRows))
+        button->setIcon(toolbarIcon(commandInfo(Command::PasteRows).key,
+                                    commandInfo(Command::PasteRows).glyph, !can));
 }
 
 void EditController::showCurrentCellInEntryBox() {
@@ -208,15 +226,66 @@ void EditController::finishEditCommand(Redraw redraw) {
 void EditController::copyRows() {
     Workspace& ws = parts_.ws;
     ws.rowClipboard = copyLines(ws.working, selectionOf(*parts_.grid));
-    parts_.action(Command::PasteRows)->setEnabled(true);
-    if (QAction* button = parts_.toolButton(Command::PasteRows))
-        button->setIcon(toolbarIcon(commandInfo(Command::PasteRows).key,
-                                    commandInfo(Command::PasteRows).glyph));
+    textAtCopy_ = QGuiApplication::clipboard()->text();
+    refreshPasteAction();
     parts_.focusEntry(true);
+}
+
+QString EditController::clipboardLegText() const {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) return {};
+    if (!parts_.ws.rowClipboard.empty() && text == textAtCopy_) return {};
+    return text;
+}
+
+void EditController::pasteLegs(const QString& text) {
+    Workspace& ws = parts_.ws;
+    const QString caption = QStringLiteral("貼り付け");
+    const ImportResult result = readPastedLegs(text.toStdString());
+    if (result.legs.empty() && result.problems.empty()) return;
+    if (result.tooManyLegs()) {
+        const auto count =
+            std::find_if(result.problems.begin(), result.problems.end(),
+                         [](const auto& p) { return p.code == ImportErrorCode::TooManyLegs; });
+        parts_.ctx.messages->tell(parts_.window,
+                                  QString::fromStdString(japaneseReason(*count)) + "。", caption,
+                                  MessageIcon::Exclamation);
+        return;
+    }
+    const int line = parts_.grid->current().line;
+    const int count = static_cast<int>(result.legs.size());
+    if (count > 0 && line + count - 1 > kPointLimit) {
+        parts_.ctx.messages->tell(parts_.window,
+                                  QStringLiteral("%1行目から%2測点を書き込むと、%3測点を超えます。")
+                                      .arg(line)
+                                      .arg(count)
+                                      .arg(kPointLimit),
+                                  caption, MessageIcon::Exclamation);
+        return;
+    }
+    PasteLegsDialog preview(caption, result, line, parts_.window);
+    if (preview.exec() != QDialog::Accepted) {
+        parts_.focusEntry(true);
+        return;
+    }
+    const HistoryController::Snapshot before = history_.snapshot();
+    if (!writeImportedLegs(ws.working, line, result.legs)) return;
+    ws.dirty = true;
+    EditOutcome outcome;
+    const GridCell next{std::min(line + count, ws.working.rowCount), kColAzimuth};
+    outcome.selection = {next, next};
+    outcome.editText = editTextAt(ws.working, next);
+    applyEditOutcome(outcome);
+    history_.record(before, commandInfo(Command::PasteRows).toolTip);
+    finishEditCommand(outcome.redraw);
 }
 
 void EditController::pasteRows() {
     Workspace& ws = parts_.ws;
+    if (const QString text = clipboardLegText(); !text.isEmpty()) {
+        pasteLegs(text);
+        return;
+    }
     if (ws.rowClipboard.empty()) return;
     if (!promptAllows(*parts_.ctx.messages, parts_.window,
                       pastePrompt(ws.working, ws.rowClipboard)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "core/edit/edit_history.h"
 #include "core/edit/grid_selection.h"
@@ -25,6 +26,8 @@ public:
     void connectCommands();
 
     void copyRows();
+    // The program's own copied lines, or legs read from text another program put on
+    // the clipboard (a spreadsheet's cells), after a preview.
     void pasteRows();
     void insertRows();
     void deleteRows();
@@ -36,6 +39,9 @@ public:
     // The sheet as an undone or redone step left it: grid, cursor and selection, name,
     // results and map.
     void showHistoryMove(const HistoryMove& move);
+
+    // 貼り付け is offered once lines were copied here or while the clipboard holds text.
+    void refreshPasteAction();
 
 signals:
     // The active sheet's name or saved state may read differently (the caption follows).
@@ -49,11 +55,17 @@ private:
     // as the command left them.
     void applyEditOutcome(const EditOutcome& outcome);
     void finishEditCommand(Redraw redraw);
+    // The clipboard's text when it is newer than the lines copied here, else empty.
+    QString clipboardLegText() const;
+    void pasteLegs(const QString& text);
 
     ShellParts& parts_;
     HistoryController& history_;
     SheetController& sheets_;
     MapController& map_;
+    // The clipboard's text when lines were last copied here: until it changes, 貼り付け
+    // means those lines.
+    QString textAtCopy_;
 };
 
 }  // namespace kestrova::app
