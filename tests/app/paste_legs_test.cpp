@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(f.grid()->current().line, 2);
 
         const bool shown = pasteWithPreview(f, [&](PasteLegsDialog* d) {
-            QCOMPARE(d->summary()->text(), QStringLiteral("3測点を2行目から書き込みます。"));
+            QCOMPARE(d->summary()->text(), QStringLiteral("3測点を表の2行目から書き込みます。"));
             QCOMPARE(d->firstLeg()->text(),
                      QStringLiteral("方位角 10.0  高低角 5.0  斜距離 20.00 (1行目)"));
             QCOMPARE(d->lastLeg()->text(),
@@ -79,6 +79,7 @@ private slots:
         QCOMPARE(cell(f, 4, kColSlope), QStringLiteral("7.00"));
         // The cursor waits on the open line below, as after typing the last value.
         QCOMPARE(f.grid()->current(), (GridCell{5, kColAzimuth}));
+        QCOMPARE(f.box()->text(), QString());
 
         // One step: a single undo takes all three legs away, redo brings them back.
         QAction* undo = f.window->action(Command::Undo);
@@ -98,7 +99,7 @@ private slots:
         const SurveySheet before = f.ws().working;
 
         bool shown = pasteWithPreview(f, [&](PasteLegsDialog* d) {
-            QCOMPARE(d->summary()->text(), QStringLiteral("2測点を1行目から書き込みます。"));
+            QCOMPARE(d->summary()->text(), QStringLiteral("2測点を表の1行目から書き込みます。"));
             QVERIFY(d->problems());
             QCOMPARE(d->problems()->count(), 2);
             QCOMPARE(d->problems()->item(0)->text(),

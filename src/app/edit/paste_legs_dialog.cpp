@@ -29,7 +29,7 @@ PasteLegsDialog::PasteLegsDialog(const QString& caption, const ImportResult& res
 
     const int count = static_cast<int>(result.legs.size());
     summary_ = new QLabel(
-        hasLegs_ ? QStringLiteral("%1測点を%2行目から書き込みます。").arg(count).arg(firstLine)
+        hasLegs_ ? QStringLiteral("%1測点を表の%2行目から書き込みます。").arg(count).arg(firstLine)
                  : QStringLiteral("書き込める測点がありません。"),
         this);
     summary_->setObjectName(QStringLiteral("summary"));

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <functional>
 
 #include "app/common/toolbar_icons.h"
 #include "app/edit/increase_decrease_dialog.h"
@@ -33,15 +34,22 @@ namespace {
 
 // The entry box holds the focus nearly all the time, and a line edit claims Ctrl+C and
 // Ctrl+V for its own text: the row commands' shortcuts must win while they are enabled.
+// `beforePaste` runs first when the paste key is pressed: the clipboard may have changed
+// a moment ago, before its notice came.
 class MenuShortcutsFirst : public QObject {
 public:
-    MenuShortcutsFirst(QList<QAction*> actions, QObject* parent)
-        : QObject(parent), actions_(std::move(actions)) {}
+    MenuShortcutsFirst(QList<QAction*> actions, QAction* paste, std::function<void()> beforePaste,
+                       QObject* parent)
+        : QObject(parent),
+          actions_(std::move(actions)),
+          paste_(paste),
+          beforePaste_(std::move(beforePaste)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (pressed == paste_->shortcut()) beforePaste_();
         for (const QAction* a : actions_) {
             if (a->isEnabled() && a->shortcut() == pressed) {
                 event->ignore();  // not taken by the box, so the shortcut goes through
@@ -53,6 +61,8 @@ protected:
 
 private:
     QList<QAction*> actions_;
+    QAction* paste_;
+    std::function<void()> beforePaste_;
 };
 
 // Ctrl+Z in the entry box undoes the typing first, as a text box does; with nothing
@@ -107,7 +117,8 @@ void EditController::connectCommands() {
     wire(Command::IncreaseDecrease, &EditController::increaseDecrease);
     EntryBox* box = parts_.entryBox;
     box->installEventFilter(new MenuShortcutsFirst(
-        {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)}, box));
+        {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)},
+        parts_.action(Command::PasteRows), [this] { refreshPasteAction(); }, box));
     // Installed last, so it sees the undo and redo keys first.
     box->installEventFilter(new HistoryKeysAfterTyping(box, parts_.action(Command::Undo),
                                                        parts_.action(Command::Redo)));
@@ -274,8 +285,9 @@ void EditController::pasteLegs(const QString& text) {
     EditOutcome outcome;
     const GridCell next{std::min(line + count, ws.working.rowCount), kColAzimuth};
     outcome.selection = {next, next};
-    outcome.editText = editTextAt(ws.working, next);
     applyEditOutcome(outcome);
+    // The open line's cells are blank, as after typing the last value.
+    showCurrentCellInEntryBox();
     history_.record(before, commandInfo(Command::PasteRows).toolTip);
     finishEditCommand(outcome.redraw);
 }
