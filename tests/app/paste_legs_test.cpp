@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +40,31 @@ bool pasteWithPreview(Fixture& f, const std::function<void(PasteLegsDialog*)>& d
     QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier);
     return reached;
 }
+
+// 測量データの取り込み… with `path` answered in the file dialog; as pasteWithPreview.
+bool importWithPreview(Fixture& f, const QString& path,
+                       const std::function<void(PasteLegsDialog*)>& drive) {
+    f.fileDialogs.answerNext(path);
+    bool reached = false;
+    QTimer::singleShot(0, f.window.get(), [&] {
+        auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        reached = true;
+        drive(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    f.window->action(Command::ImportLegs)->trigger();
+    return reached;
+}
+
+QString writeFile(Fixture& f, const QString& name, const QByteArray& bytes) {
+    QFile file(f.path(name));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return file.fileName();
+}
+
+void clickOk(PasteLegsDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); }
 
 }  // namespace
 
@@ -183,6 +209,72 @@ private slots:
             f, [](PasteLegsDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
         QVERIFY(shown);
         QCOMPARE(f.ws().working.rows[std::size_t(line)].azimuth, 77.0);
+    }
+
+    void aFileIsImportedIntoTheEmptyWorkingSheetAsAnUnsavedSurvey() {
+        Fixture f;
+        f.ws().working.fileName = "old.kes";
+        const QString path = writeFile(f, "legs.csv", "斜距離,方位角,高低角\n20,10,5\n7,30,0\n");
+        const bool shown = importWithPreview(f, path, [](PasteLegsDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("測量データの取り込み"));
+            QCOMPARE(d->summary()->text(), QStringLiteral("2測点を表の1行目から書き込みます。"));
+            QCOMPARE(d->firstLeg()->text(),
+                     QStringLiteral("方位角 10.0  高低角 5.0  斜距離 20.00 (2行目)"));
+            clickOk(d);
+        });
+        QVERIFY(shown);
+        QCOMPARE(f.fileDialogs.requests().back().title, QStringLiteral("測量データの取り込み"));
+        QCOMPARE(f.ws().activeSheet, 0);
+        QCOMPARE(f.ws().working.rowCount, 3);
+        QCOMPARE(cell(f, 2, kColAzimuth), QStringLiteral("30.0"));
+        QCOMPARE(f.ws().working.fileName, std::string());
+        f.window->action(Command::Undo)->trigger();
+        QCOMPARE(f.ws().working.rowCount, 1);
+    }
+
+    void aFileGoesToTheFirstFreeSheetWhenTheWorkingOneHoldsLegs() {
+        Fixture f;
+        f.typeLegs({"5", "0", "10"});
+        // Sheet2 holds legs too, so Sheet3 is the first free one.
+        f.window->sheets()->onTabClicked(1);
+        f.typeLegs({"6", "0", "11"});
+        f.window->sheets()->onTabClicked(0);
+        const QString path = writeFile(f, "legs.tsv", "10\t5\t20\n30\t0\t7\n");
+
+        // Cancel leaves every sheet as it was, Sheet1 in front.
+        QVERIFY(importWithPreview(f, path, [](PasteLegsDialog*) {}));
+        QCOMPARE(f.ws().activeSheet, 0);
+        QCOMPARE(f.ws().working.rowCount, 2);
+        QVERIFY(isEmptySheet(f.ws().stored[2]));
+
+        QVERIFY(importWithPreview(f, path, clickOk));
+        QCOMPARE(f.ws().activeSheet, 2);
+        QCOMPARE(f.ws().working.rowCount, 3);
+        QCOMPARE(cell(f, 1, kColSlope), QStringLiteral("20.00"));
+        QCOMPARE(f.ws().stored[0].rowCount, 2);
+        QCOMPARE(f.ws().stored[0].rows[1].azimuth, 5.0);
+    }
+
+    void aFileWithUnreadableLinesOrTooManyLegs() {
+        Fixture f;
+        const QString bad = writeFile(f, "bad.csv", "10,5,20\nx,1,2\n");
+        QVERIFY(importWithPreview(f, bad, [](PasteLegsDialog* d) {
+            QCOMPARE(d->problems()->count(), 1);
+            QCOMPARE(d->problems()->item(0)->text(),
+                     QStringLiteral("2行目 1列目: 「x」は数値ではありません"));
+            QVERIFY(!d->okButton()->isEnabled());
+        }));
+        QCOMPARE(f.ws().working.rowCount, 1);
+
+        QByteArray many;
+        for (int i = 0; i < 501; ++i) many += "10,0,5\n";
+        f.messages.clear();
+        QVERIFY(!importWithPreview(f, writeFile(f, "many.csv", many), [](PasteLegsDialog*) {}));
+        QCOMPARE(int(f.messages.shown().size()), 1);
+        QCOMPARE(f.messages.shown()[0].caption, QStringLiteral("測量データの取り込み"));
+        QCOMPARE(f.messages.shown()[0].text,
+                 QStringLiteral("501測点あります。1つのシートには500測点までしか入りません。"));
+        QCOMPARE(f.ws().working.rowCount, 1);
     }
 };
 

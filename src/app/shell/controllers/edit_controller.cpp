@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSlider>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/common/file_dialog_service.h"
+#include "app/common/message_service.h"
 #include "app/common/toolbar_icons.h"
 #include "app/edit/increase_decrease_dialog.h"
 #include "app/edit/paste_legs_dialog.h"
@@ -23,6 +26,7 @@
 #include "core/edit/grid_entry.h"
 #include "core/edit/radial.h"
 #include "core/edit/row_commands.h"
+#include "core/edit/split_survey.h"
 #include "core/edit/traverse_conversion.h"
 #include "core/import/import_reason.h"
 #include "core/import/leg_import.h"
@@ -115,6 +119,7 @@ void EditController::connectCommands() {
     wire(Command::ConvertToTraverse, &EditController::convertRadialsToTraverse);
     wire(Command::BackSight, &EditController::backSightRows);
     wire(Command::IncreaseDecrease, &EditController::increaseDecrease);
+    wire(Command::ImportLegs, &EditController::importLegFile);
     EntryBox* box = parts_.entryBox;
     box->installEventFilter(new MenuShortcutsFirst(
         {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)},
@@ -249,20 +254,78 @@ QString EditController::clipboardLegText() const {
     return text;
 }
 
+bool EditController::withinLegLimit(const ImportResult& result, const QString& caption) {
+    if (!result.tooManyLegs()) return true;
+    const auto count =
+        std::find_if(result.problems.begin(), result.problems.end(),
+                     [](const auto& p) { return p.code == ImportErrorCode::TooManyLegs; });
+    parts_.ctx.messages->tell(parts_.window, QString::fromStdString(japaneseReason(*count)) + "。",
+                              caption, MessageIcon::Exclamation);
+    return false;
+}
+
+void EditController::importLegFile() {
+    Workspace& ws = parts_.ws;
+    const QString caption = QStringLiteral("測量データの取り込み");
+    FileDialogRequest request;
+    request.title = caption;
+    request.filter = QStringLiteral(
+        "表・距離計ﾃﾞｰﾀ(*.csv;*.tsv;*.txt;*.log)|*.csv;*.tsv;*.txt;*.log|すべてのﾌｧｲﾙ(*.*)|*.*|");
+    const QString path = parts_.ctx.fileDialogs->openFile(parts_.window, request);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        parts_.ctx.messages->tell(parts_.window, QStringLiteral("%1 を読み込めません。").arg(path),
+                                  caption, MessageIcon::Exclamation);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const ImportResult result =
+        readLegFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!withinLegLimit(result, caption)) return;
+
+    // An empty working sheet takes the legs; otherwise they go where a split would.
+    std::optional<int> target;
+    if (!isEmptySheet(ws.working)) {
+        sheets_.saveOnlyCopy();
+        target = freeSheetForSplit(ws);
+        if (!target) {
+            parts_.ctx.messages->tell(
+                parts_.window,
+                QStringLiteral(
+                    "Sheetに空きがありません。取り込むには１以上のSheetの空きが必要です。"),
+                caption, MessageIcon::Warning);
+            parts_.focusEntry(true);
+            return;
+        }
+    }
+    PasteLegsDialog preview(caption, result, 1, parts_.window);
+    if (preview.exec() != QDialog::Accepted) {
+        parts_.focusEntry(true);
+        return;
+    }
+    if (target) sheets_.onTabClicked(*target);
+    const HistoryController::Snapshot before = history_.snapshot();
+    if (!writeImportedLegs(ws.working, 1, result.legs)) return;
+    ws.working.fileName.clear();  // an unsaved survey: 上書保存 asks for a name
+    ws.dirty = true;
+    EditOutcome outcome;
+    const GridCell next{ws.working.rowCount, kColAzimuth};
+    outcome.selection = {next, next};
+    applyEditOutcome(outcome);
+    showCurrentCellInEntryBox();
+    history_.record(before, caption);
+    emit captionChanged();
+    sheets_.refreshTabToolTips();
+    finishEditCommand(outcome.redraw);
+}
+
 void EditController::pasteLegs(const QString& text) {
     Workspace& ws = parts_.ws;
     const QString caption = QStringLiteral("貼り付け");
     const ImportResult result = readPastedLegs(text.toStdString());
     if (result.legs.empty() && result.problems.empty()) return;
-    if (result.tooManyLegs()) {
-        const auto count =
-            std::find_if(result.problems.begin(), result.problems.end(),
-                         [](const auto& p) { return p.code == ImportErrorCode::TooManyLegs; });
-        parts_.ctx.messages->tell(parts_.window,
-                                  QString::fromStdString(japaneseReason(*count)) + "。", caption,
-                                  MessageIcon::Exclamation);
-        return;
-    }
+    if (!withinLegLimit(result, caption)) return;
     const int line = parts_.grid->current().line;
     const int count = static_cast<int>(result.legs.size());
     if (count > 0 && line + count - 1 > kPointLimit) {

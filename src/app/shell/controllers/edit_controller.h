@@ -5,6 +5,7 @@
 
 #include "core/edit/edit_history.h"
 #include "core/edit/grid_selection.h"
+#include "core/import/leg_import.h"
 
 namespace kestrova::app {
 
@@ -35,6 +36,9 @@ public:
     void convertRadialsToTraverse();
     void backSightRows();
     void increaseDecrease();
+    // 測量データの取り込み…: a table or a rangefinder's log, after the same preview as a
+    // paste, into the working sheet when it is empty, else into the first free sheet.
+    void importLegFile();
 
     // The sheet as an undone or redone step left it: grid, cursor and selection, name,
     // results and map.
@@ -58,6 +62,8 @@ private:
     // The clipboard's text when it is newer than the lines copied here, else empty.
     QString clipboardLegText() const;
     void pasteLegs(const QString& text);
+    // The count refused when the legs are over a sheet's limit; true when they are not.
+    bool withinLegLimit(const ImportResult& result, const QString& caption);
 
     ShellParts& parts_;
     HistoryController& history_;
