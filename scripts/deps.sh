@@ -37,7 +37,7 @@ tests=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils locales cups printer-driver-cups-pdf
-  xvfb xauth openbox xdotool x11-utils wmctrl imagemagick
+  xvfb xauth openbox xdotool xclip x11-utils wmctrl imagemagick
   libfile-mimeinfo-perl libglib2.0-bin
   # The workbook tests: a real spreadsheet program recalculates and converts the export.
   libreoffice-calc-nogui unzip

@@ -51,6 +51,7 @@ const std::vector<CommandInfo>& commandTable() {
         {C::OpenRecovery, "", "", "IDM_RECOVERY", "復元データを開く(&R)…", "", ""},
         {C::Georeference, "", "", "IDM_GEOREF", "位置情報の設定(&L)", "", ""},
         {C::ExportGis, "", "", "IDM_GIS", "GIS形式で出力(&G)…", "", ""},
+        {C::ImportLegs, "", "", "IDM_IMPORT", "測量データの取り込み(&I)…", "", ""},
     };
     return table;
 }
@@ -65,6 +66,7 @@ const std::vector<MenuInfo>& menuLayout() {
          {{C::New},
           {C::Open},
           {C::OpenRecovery},
+          {C::ImportLegs},
           kGap,
           {C::Save},
           {C::SaveAll},

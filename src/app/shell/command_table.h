@@ -45,8 +45,9 @@ enum class Command {
     OpenRecovery,
     Georeference,
     ExportGis,
+    ImportLegs,
 };
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::ExportGis) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::ImportLegs) + 1;
 inline constexpr std::size_t indexOf(Command command) { return static_cast<std::size_t>(command); }
 
 // One command of the main window: its toolbar key (empty when it has no button; the

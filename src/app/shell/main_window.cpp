@@ -81,8 +81,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     action(Command::Manual)->setVisible(hasManual);
     if (QAction* button = parts_.toolButton(Command::Manual)) button->setVisible(hasManual);
 
-    // Paste becomes possible only after a copy.
+    // Paste becomes possible after a copy, or with text on the clipboard.
     action(Command::PasteRows)->setEnabled(false);
+    edits_->refreshPasteAction();
 
     Workspace& ws = parts_.ws;
     ws.closureZoom = 1.0;

@@ -1,13 +1,20 @@
 #include "app/shell/controllers/edit_controller.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <functional>
 
+#include "app/common/file_dialog_service.h"
+#include "app/common/message_service.h"
 #include "app/common/toolbar_icons.h"
 #include "app/edit/increase_decrease_dialog.h"
+#include "app/edit/paste_legs_dialog.h"
 #include "app/entry/entry_box.h"
 #include "app/entry/survey_grid.h"
 #include "app/shell/controllers/command_support.h"
@@ -19,7 +26,10 @@
 #include "core/edit/grid_entry.h"
 #include "core/edit/radial.h"
 #include "core/edit/row_commands.h"
+#include "core/edit/split_survey.h"
 #include "core/edit/traverse_conversion.h"
+#include "core/import/import_reason.h"
+#include "core/import/leg_import.h"
 #include "core/survey/program_settings.h"
 
 namespace kestrova::app {
@@ -28,15 +38,22 @@ namespace {
 
 // The entry box holds the focus nearly all the time, and a line edit claims Ctrl+C and
 // Ctrl+V for its own text: the row commands' shortcuts must win while they are enabled.
+// `beforePaste` runs first when the paste key is pressed: the clipboard may have changed
+// a moment ago, before its notice came.
 class MenuShortcutsFirst : public QObject {
 public:
-    MenuShortcutsFirst(QList<QAction*> actions, QObject* parent)
-        : QObject(parent), actions_(std::move(actions)) {}
+    MenuShortcutsFirst(QList<QAction*> actions, QAction* paste, std::function<void()> beforePaste,
+                       QObject* parent)
+        : QObject(parent),
+          actions_(std::move(actions)),
+          paste_(paste),
+          beforePaste_(std::move(beforePaste)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (pressed == paste_->shortcut()) beforePaste_();
         for (const QAction* a : actions_) {
             if (a->isEnabled() && a->shortcut() == pressed) {
                 event->ignore();  // not taken by the box, so the shortcut goes through
@@ -48,6 +65,8 @@ protected:
 
 private:
     QList<QAction*> actions_;
+    QAction* paste_;
+    std::function<void()> beforePaste_;
 };
 
 // Ctrl+Z in the entry box undoes the typing first, as a text box does; with nothing
@@ -100,15 +119,30 @@ void EditController::connectCommands() {
     wire(Command::ConvertToTraverse, &EditController::convertRadialsToTraverse);
     wire(Command::BackSight, &EditController::backSightRows);
     wire(Command::IncreaseDecrease, &EditController::increaseDecrease);
+    wire(Command::ImportLegs, &EditController::importLegFile);
     EntryBox* box = parts_.entryBox;
     box->installEventFilter(new MenuShortcutsFirst(
-        {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)}, box));
+        {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)},
+        parts_.action(Command::PasteRows), [this] { refreshPasteAction(); }, box));
     // Installed last, so it sees the undo and redo keys first.
     box->installEventFilter(new HistoryKeysAfterTyping(box, parts_.action(Command::Undo),
                                                        parts_.action(Command::Redo)));
     connect(box, &EntryBox::entered, this, &EditController::onEnter);
     connect(parts_.grid, &SurveyGrid::cellPicked, this, &EditController::onCellPicked);
     connect(&history_, &HistoryController::moved, this, &EditController::showHistoryMove);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &EditController::refreshPasteAction);
+}
+
+void EditController::refreshPasteAction() {
+    const bool can = !parts_.ws.rowClipboard.empty() ||
+                     !QGuiApplication::clipboard()->text().trimmed().isEmpty();
+    QAction* paste = parts_.action(Command::PasteRows);
+    if (paste->isEnabled() == can) return;
+    paste->setEnabled(can);
+    if (QAction* button = parts_.toolButton(Command::PasteRows))
+        button->setIcon(toolbarIcon(commandInfo(Command::PasteRows).key,
+                                    commandInfo(Command::PasteRows).glyph, !can));
 }
 
 void EditController::showCurrentCellInEntryBox() {
@@ -208,15 +242,125 @@ void EditController::finishEditCommand(Redraw redraw) {
 void EditController::copyRows() {
     Workspace& ws = parts_.ws;
     ws.rowClipboard = copyLines(ws.working, selectionOf(*parts_.grid));
-    parts_.action(Command::PasteRows)->setEnabled(true);
-    if (QAction* button = parts_.toolButton(Command::PasteRows))
-        button->setIcon(toolbarIcon(commandInfo(Command::PasteRows).key,
-                                    commandInfo(Command::PasteRows).glyph));
+    textAtCopy_ = QGuiApplication::clipboard()->text();
+    refreshPasteAction();
     parts_.focusEntry(true);
+}
+
+QString EditController::clipboardLegText() const {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) return {};
+    if (!parts_.ws.rowClipboard.empty() && text == textAtCopy_) return {};
+    return text;
+}
+
+bool EditController::withinLegLimit(const ImportResult& result, const QString& caption) {
+    if (!result.tooManyLegs()) return true;
+    const auto count =
+        std::find_if(result.problems.begin(), result.problems.end(),
+                     [](const auto& p) { return p.code == ImportErrorCode::TooManyLegs; });
+    parts_.ctx.messages->tell(parts_.window, QString::fromStdString(japaneseReason(*count)) + "。",
+                              caption, MessageIcon::Exclamation);
+    return false;
+}
+
+void EditController::importLegFile() {
+    Workspace& ws = parts_.ws;
+    const QString caption = QStringLiteral("測量データの取り込み");
+    FileDialogRequest request;
+    request.title = caption;
+    request.filter = QStringLiteral(
+        "表・距離計ﾃﾞｰﾀ(*.csv;*.tsv;*.txt;*.log)|*.csv;*.tsv;*.txt;*.log|すべてのﾌｧｲﾙ(*.*)|*.*|");
+    const QString path = parts_.ctx.fileDialogs->openFile(parts_.window, request);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        parts_.ctx.messages->tell(parts_.window, QStringLiteral("%1 を読み込めません。").arg(path),
+                                  caption, MessageIcon::Exclamation);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const ImportResult result =
+        readLegFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!withinLegLimit(result, caption)) return;
+
+    // An empty working sheet takes the legs; otherwise they go where a split would.
+    std::optional<int> target;
+    if (!isEmptySheet(ws.working)) {
+        sheets_.saveOnlyCopy();
+        target = freeSheetForSplit(ws);
+        if (!target) {
+            parts_.ctx.messages->tell(
+                parts_.window,
+                QStringLiteral(
+                    "Sheetに空きがありません。取り込むには１以上のSheetの空きが必要です。"),
+                caption, MessageIcon::Warning);
+            parts_.focusEntry(true);
+            return;
+        }
+    }
+    PasteLegsDialog preview(caption, result, 1, parts_.window);
+    if (preview.exec() != QDialog::Accepted) {
+        parts_.focusEntry(true);
+        return;
+    }
+    if (target) sheets_.onTabClicked(*target);
+    const HistoryController::Snapshot before = history_.snapshot();
+    if (!writeImportedLegs(ws.working, 1, result.legs)) return;
+    ws.working.fileName.clear();  // an unsaved survey: 上書保存 asks for a name
+    ws.dirty = true;
+    EditOutcome outcome;
+    const GridCell next{ws.working.rowCount, kColAzimuth};
+    outcome.selection = {next, next};
+    applyEditOutcome(outcome);
+    showCurrentCellInEntryBox();
+    history_.record(before, caption);
+    emit captionChanged();
+    sheets_.refreshTabToolTips();
+    finishEditCommand(outcome.redraw);
+}
+
+void EditController::pasteLegs(const QString& text) {
+    Workspace& ws = parts_.ws;
+    const QString caption = QStringLiteral("貼り付け");
+    const ImportResult result = readPastedLegs(text.toStdString());
+    if (result.legs.empty() && result.problems.empty()) return;
+    if (!withinLegLimit(result, caption)) return;
+    const int line = parts_.grid->current().line;
+    const int count = static_cast<int>(result.legs.size());
+    if (count > 0 && line + count - 1 > kPointLimit) {
+        parts_.ctx.messages->tell(parts_.window,
+                                  QStringLiteral("%1行目から%2測点を書き込むと、%3測点を超えます。")
+                                      .arg(line)
+                                      .arg(count)
+                                      .arg(kPointLimit),
+                                  caption, MessageIcon::Exclamation);
+        return;
+    }
+    PasteLegsDialog preview(caption, result, line, parts_.window);
+    if (preview.exec() != QDialog::Accepted) {
+        parts_.focusEntry(true);
+        return;
+    }
+    const HistoryController::Snapshot before = history_.snapshot();
+    if (!writeImportedLegs(ws.working, line, result.legs)) return;
+    ws.dirty = true;
+    EditOutcome outcome;
+    const GridCell next{std::min(line + count, ws.working.rowCount), kColAzimuth};
+    outcome.selection = {next, next};
+    applyEditOutcome(outcome);
+    // The open line's cells are blank, as after typing the last value.
+    showCurrentCellInEntryBox();
+    history_.record(before, commandInfo(Command::PasteRows).toolTip);
+    finishEditCommand(outcome.redraw);
 }
 
 void EditController::pasteRows() {
     Workspace& ws = parts_.ws;
+    if (const QString text = clipboardLegText(); !text.isEmpty()) {
+        pasteLegs(text);
+        return;
+    }
     if (ws.rowClipboard.empty()) return;
     if (!promptAllows(*parts_.ctx.messages, parts_.window,
                       pastePrompt(ws.working, ws.rowClipboard)))
