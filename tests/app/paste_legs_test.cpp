@@ -163,6 +163,16 @@ private slots:
         QCOMPARE(f.ws().working.rowCount, 1);
     }
 
+    void aSingleFigureIsPastedIntoTheEntryBox() {
+        Fixture f;
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 23.4\n"));
+        f.box()->clear();
+        const bool shown = pasteWithPreview(f, [](PasteLegsDialog*) {});
+        QVERIFY(!shown);
+        QCOMPARE(f.box()->text().trimmed(), QStringLiteral("23.4"));
+        QCOMPARE(f.ws().working.rowCount, 1);
+    }
+
     void tooManyLegsAreRefusedWithTheCount_data() {
         QTest::addColumn<int>("typed");
         QTest::addColumn<int>("pasted");

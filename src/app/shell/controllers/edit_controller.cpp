@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTableWidgetItem>
 #include <algorithm>
@@ -39,21 +40,26 @@ namespace {
 // The entry box holds the focus nearly all the time, and a line edit claims Ctrl+C and
 // Ctrl+V for its own text: the row commands' shortcuts must win while they are enabled.
 // `beforePaste` runs first when the paste key is pressed: the clipboard may have changed
-// a moment ago, before its notice came.
+// a moment ago, before its notice came. A single value on the clipboard is the box's own:
+// the user pastes one figure where one figure is typed.
 class MenuShortcutsFirst : public QObject {
 public:
     MenuShortcutsFirst(QList<QAction*> actions, QAction* paste, std::function<void()> beforePaste,
-                       QObject* parent)
+                       std::function<bool()> boxTakesPaste, QObject* parent)
         : QObject(parent),
           actions_(std::move(actions)),
           paste_(paste),
-          beforePaste_(std::move(beforePaste)) {}
+          beforePaste_(std::move(beforePaste)),
+          boxTakesPaste_(std::move(boxTakesPaste)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        if (pressed == paste_->shortcut()) beforePaste_();
+        if (pressed == paste_->shortcut()) {
+            beforePaste_();
+            if (boxTakesPaste_()) return false;
+        }
         for (const QAction* a : actions_) {
             if (a->isEnabled() && a->shortcut() == pressed) {
                 event->ignore();  // not taken by the box, so the shortcut goes through
@@ -67,6 +73,7 @@ private:
     QList<QAction*> actions_;
     QAction* paste_;
     std::function<void()> beforePaste_;
+    std::function<bool()> boxTakesPaste_;
 };
 
 // Ctrl+Z in the entry box undoes the typing first, as a text box does; with nothing
@@ -123,7 +130,14 @@ void EditController::connectCommands() {
     EntryBox* box = parts_.entryBox;
     box->installEventFilter(new MenuShortcutsFirst(
         {parts_.action(Command::CopyRows), parts_.action(Command::PasteRows)},
-        parts_.action(Command::PasteRows), [this] { refreshPasteAction(); }, box));
+        parts_.action(Command::PasteRows), [this] { refreshPasteAction(); },
+        [this] {
+            // One figure: no line break and nothing that parts figures.
+            static const QRegularExpression parts(QStringLiteral("[\\s,;\\x{3000}]"));
+            const QString text = clipboardLegText().trimmed();
+            return !text.isEmpty() && !text.contains(parts);
+        },
+        box));
     // Installed last, so it sees the undo and redo keys first.
     box->installEventFilter(new HistoryKeysAfterTyping(box, parts_.action(Command::Undo),
                                                        parts_.action(Command::Redo)));
