@@ -106,12 +106,12 @@ for entry in "${SHOTS[@]}"; do
   fi
 done
 
-# The square with 10 typed for 100 on its second leg: the precision warning with its
+# The square with 110 typed for 100 on its second leg: the precision warning with its
 # hint line, 測量詳細ﾃﾞｰﾀ with its list of likely slips, and the closure limit in 書式.
 app_pid=${pids[-1]}
 xdotool windowclose "$main" 2>/dev/null
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-sed '3s/\(90            0             \)100/\110 /' "$survey" >"$work/slip.kes"
+sed '3s/\(90            0             \)100/\1110/' "$survey" >"$work/slip.kes"
 "$app" "$work/slip.kes" >>"$work/app.log" 2>&1 & pids+=($!)
 if w=$(find_window '^再測量$' 15); then
   sleep 0.5

@@ -50,6 +50,8 @@ std::vector<double> digitSwaps(double typed) {
         std::string swapped = text;
         if (swapped[digits[j]] == swapped[digits[j + 1]]) continue;
         std::swap(swapped[digits[j]], swapped[digits[j + 1]]);
+        // Nobody writes "010.00": a zero swapped to the front is no slip of the pen.
+        if (swapped[0] == '0' && swapped.size() > 1 && swapped[1] != '.') continue;
         values.push_back(readLeadingNumber(swapped));
     }
     return values;
@@ -295,7 +297,10 @@ std::string blunderHintText(const BlunderHint& hint) {
     return "測線 " + std::to_string(hint.leg) + " の" + name + " " +
            formatFixed(hint.typed, decimals) + unit + " を " + (hint.typicalSlip() ? "" : "約 ") +
            formatFixed(hint.corrected, decimals) + unit + " にすると " +
-           precisionText(hint.precisionAfter) + " で閉合します" + why;
+           // An exact closure shows as 1/300, which would read as barely enough.
+           (hint.closingErrorAfter == 0.0 ? std::string("誤差なく閉合します")
+                                          : precisionText(hint.precisionAfter) + " で閉合します") +
+           why;
 }
 
 std::vector<std::pair<std::string, std::string>> blunderRows(const BlunderSearch& search) {

@@ -66,7 +66,7 @@ const char* blunderFieldKey(BlunderField field);
 const char* blunderSlipKey(BlunderSlip slip);
 
 // One line for the user: "測線 7 の斜距離 23.40 m を 32.40 m にすると 1/2400 で閉合します
-// (数字の入れ違い)".
+// (数字の入れ違い)"; an exact closure "…にすると 誤差なく閉合します".
 std::string blunderHintText(const BlunderHint& hint);
 // The statistics' rows of a search: "誤りの候補 1" … with the hints' lines, or one row
 // saying that no single leg closes the plot; none when the plot meets the limit.

@@ -81,6 +81,21 @@ TEST(Blunders, TheHintSaysLegValuesAndThePrecisionTheProgramWouldShow) {
     EXPECT_STREQ(blunderSlipKey(best.slip), "digitSwap");
 }
 
+TEST(Blunders, AZeroSwappedToTheFrontIsNoSlipAndAnExactClosureSaysSo) {
+    // 100 typed for 10 on leg 2 of a 10 m square: "010.00" is nobody's writing, so only
+    // the free corrections of the two east-west legs are left, both closing exactly.
+    SheetBuilder plot;
+    plot.leg(0, 0, 10).leg(90, 0, 100).leg(180, 0, 10).leg(270, 0, 10);
+    const BlunderSearch search = searchOf(plot.sheet());
+    ASSERT_EQ(search.hints.size(), 2u);
+    for (const BlunderHint& hint : search.hints) {
+        EXPECT_FALSE(hint.typicalSlip()) << blunderHintText(hint);
+        EXPECT_EQ(hint.closingErrorAfter, 0.0);
+    }
+    EXPECT_EQ(blunderHintText(search.hints[0]),
+              "測線 2 の斜距離 100.00 m を 約 10.00 m にすると 誤差なく閉合します");
+}
+
 TEST(Blunders, NoHintForAPlotThatClosesAndNoneOnOneLegForTwoMistakes) {
     SheetBuilder closes;
     closes.leg(0, 0, 40).leg(90, 0, 40).leg(180, 0, 40).leg(270, 0, 39.95);
