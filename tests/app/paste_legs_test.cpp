@@ -30,7 +30,10 @@ bool pasteWithPreview(Fixture& f, const std::function<void(PasteLegsDialog*)>& d
     if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == f.window.get(); }, 10000))
         return false;
     bool reached = false;
-    QTimer::singleShot(0, f.window.get(), [&] {
+    // The timer goes with this function: when no preview comes, nothing runs later on
+    // what was left of it.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         reached = true;
@@ -46,7 +49,10 @@ bool importWithPreview(Fixture& f, const QString& path,
                        const std::function<void(PasteLegsDialog*)>& drive) {
     f.fileDialogs.answerNext(path);
     bool reached = false;
-    QTimer::singleShot(0, f.window.get(), [&] {
+    // The timer goes with this function: when no preview comes, nothing runs later on
+    // what was left of it.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         reached = true;
