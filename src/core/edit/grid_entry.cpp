@@ -1,6 +1,5 @@
 #include "core/edit/grid_entry.h"
 
-#include <cmath>
 #include <optional>
 
 #include "core/survey/numbers.h"
@@ -9,9 +8,9 @@ namespace kestrova {
 
 namespace {
 
-// The typed text brought to the column's decimals. Text that is no number reads
+// The typed number, as the column will round and check it. Text that is no number reads
 // as 0 (entry never fails on it); a number too large for a double is refused.
-std::optional<double> readTyped(std::string_view typedText, int decimals) {
+std::optional<double> readTyped(std::string_view typedText) {
     const std::string ascii = asciiFromFullWidth(typedText);
     const std::string_view typed = ascii;
     std::size_t i = 0;
@@ -26,9 +25,13 @@ std::optional<double> readTyped(std::string_view typedText, int decimals) {
         if (j < typed.size() && typed[j] >= '0' && typed[j] <= '9') return std::nullopt;
         value = 0.0;
     }
-    double rounded = readLeadingNumber(formatFixed(value, decimals));
-    if (!std::isfinite(rounded)) return std::nullopt;
-    return rounded;
+    return value;
+}
+
+LegMeasure legValueOfColumn(int col) {
+    return col == kColAzimuth    ? LegMeasure::Azimuth
+           : col == kColVertical ? LegMeasure::VerticalAngle
+                                 : LegMeasure::SlopeDistance;
 }
 
 }  // namespace
@@ -58,14 +61,16 @@ EntryResult commitEntry(SurveySheet& sheet, GridCell cell, std::string_view type
         return result;
     }
     result.cellText = cellTextFor(sheet, line, cell.col);
-    auto value = readTyped(typed, decimalsOfColumn(cell.col));
+    const auto read = readTyped(typed);
+    if (!read) return result;
+    // Out of the column's range: the sheet stays as it was.
+    const auto value = legValueAsTyped(legValueOfColumn(cell.col), *read);
     if (!value) return result;
     SurveyRow& row = sheet.rows[static_cast<std::size_t>(line)];
     const bool lastLine = line == sheet.rowCount;
 
     switch (cell.col) {
         case kColSlope:
-            if (*value < 0.0) return result;
             row.slopeDistance = *value;
             if (lastLine && sheet.rowCount < kPointLimit) {
                 ++sheet.rowCount;
@@ -77,13 +82,11 @@ EntryResult commitEntry(SurveySheet& sheet, GridCell cell, std::string_view type
             // The 500th leg keeps the cursor where it is.
             break;
         case kColVertical:
-            if (*value < -90.0 || *value >= 90.0) return result;
             row.verticalAngle = *value;
             result.next = {line, kColSlope};
             break;
         case kColAzimuth:
-            if (*value < 0.0 || *value > 360.0) return result;
-            row.azimuth = *value == 360.0 ? 0.0 : *value;
+            row.azimuth = *value;
             result.next = {line, kColVertical};
             break;
     }

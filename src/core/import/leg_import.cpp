@@ -192,26 +192,25 @@ ReadValue readValue(std::string_view field, Value kind, bool decimalComma) {
     // Beyond 15 digits no value is a measurement, and none rounds to the grid's decimals.
     if (!std::isfinite(*v) || std::fabs(*v) > 1e15)
         return {std::nullopt, ImportErrorCode::OutOfRange};
-    const double rounded = readLeadingNumber(formatFixed(*v, angle ? 1 : 2));
+    std::optional<LegMeasure> leg;
     switch (kind) {
         case Value::Azimuth:
-            if (rounded < 0.0 || rounded > 360.0)
-                return {std::nullopt, ImportErrorCode::OutOfRange};
-            return {rounded == 360.0 ? 0.0 : rounded, std::nullopt};
+            leg = LegMeasure::Azimuth;
+            break;
         case Value::VerticalAngle:
-            if (rounded < -90.0 || rounded >= 90.0)
-                return {std::nullopt, ImportErrorCode::OutOfRange};
-            return {rounded, std::nullopt};
+            leg = LegMeasure::VerticalAngle;
+            break;
         case Value::SlopeDistance:
         case Value::HorizontalDistance:
-            if (rounded < 0.0) return {std::nullopt, ImportErrorCode::OutOfRange};
-            return {rounded, std::nullopt};
+            leg = LegMeasure::SlopeDistance;
+            break;
         case Value::None:
         case Value::DistanceUnit:
         case Value::AngleUnit:
-            break;
+            return {};
     }
-    return {};
+    if (const auto kept = legValueAsTyped(*leg, *v)) return {*kept, std::nullopt};
+    return {std::nullopt, ImportErrorCode::OutOfRange};
 }
 
 ImportProblem valueProblem(int line, ImportErrorCode code, int column, std::string_view field,

@@ -15,16 +15,6 @@ namespace {
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
-// A value as the grid takes it when typed.
-double asTyped(double value, int decimals) {
-    return readLeadingNumber(formatFixed(value, decimals));
-}
-
-double azimuthAsTyped(double degrees) {
-    double a = asTyped(std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0), 1);
-    return a >= 360.0 ? 0.0 : a;
-}
-
 bool meets(std::int64_t precision, double closingError, std::int64_t limit) {
     return closingError == 0.0 || precision >= limit;
 }
@@ -174,13 +164,17 @@ BlunderSearch findBlunders(const SurveySheet& sheet, const TraverseResult& resul
         if (search.hints.size() == kMostBlunderHints) break;
         BlunderHint hint = candidate.hint;
         if (taken.count({hint.leg, hint.field})) continue;
-        hint.corrected = hint.field == BlunderField::Azimuth ? azimuthAsTyped(hint.corrected)
-                         : hint.field == BlunderField::SlopeDistance ? asTyped(hint.corrected, 2)
-                                                                     : asTyped(hint.corrected, 1);
-        if (hint.corrected == hint.typed) continue;
-        if (hint.field == BlunderField::VerticalAngle &&
-            (hint.corrected < -90.0 || hint.corrected >= 90.0))
-            continue;
+        const LegMeasure kind = hint.field == BlunderField::Azimuth ? LegMeasure::Azimuth
+                                : hint.field == BlunderField::SlopeDistance
+                                    ? LegMeasure::SlopeDistance
+                                    : LegMeasure::VerticalAngle;
+        // Bearings turned past north come round to 0-360 first.
+        const double value = kind == LegMeasure::Azimuth
+                                 ? std::fmod(std::fmod(hint.corrected, 360.0) + 360.0, 360.0)
+                                 : hint.corrected;
+        const auto typed = legValueAsTyped(kind, value);
+        if (!typed || *typed == hint.typed) continue;
+        hint.corrected = *typed;
         SurveyRow& row = trial.rows[static_cast<std::size_t>(hint.leg)];
         const SurveyRow kept = row;
         switch (hint.field) {

@@ -1,6 +1,9 @@
 #include "core/survey/survey_sheet.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "core/survey/numbers.h"
 
 namespace kestrova {
 
@@ -40,6 +43,24 @@ bool isEmptySheet(const SurveySheet& sheet) {
     const SurveyRow& leg1 = sheet.rows[1];
     return sheet.rowCount == 1 && leg1.azimuth == 0.0 && leg1.slopeDistance == 0.0 &&
            leg1.verticalAngle == 0.0;
+}
+
+std::optional<double> legValueAsTyped(LegMeasure kind, double value) {
+    const double rounded =
+        readLeadingNumber(formatFixed(value, kind == LegMeasure::SlopeDistance ? 2 : 1));
+    if (!std::isfinite(rounded)) return std::nullopt;
+    switch (kind) {
+        case LegMeasure::Azimuth:
+            if (rounded < 0.0 || rounded > 360.0) return std::nullopt;
+            return rounded == 360.0 ? 0.0 : rounded;
+        case LegMeasure::VerticalAngle:
+            if (rounded < -90.0 || rounded >= 90.0) return std::nullopt;
+            return rounded;
+        case LegMeasure::SlopeDistance:
+            if (rounded < 0.0) return std::nullopt;
+            return rounded;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kestrova

@@ -64,6 +64,13 @@ struct SurveySheet {
 void clearSheet(SurveySheet& sheet);
 // The blank sheet of program start: as clearSheet, but endLabel at 499 is 500.
 SurveySheet makeStartSheet();
+// The three measured values of a leg.
+enum class LegMeasure { Azimuth, VerticalAngle, SlopeDistance };
+// A value as a leg keeps it once typed: to 0.1° or 0.01 m, then checked (azimuth 0 to 360
+// with 360 kept as 0, vertical angle -90 up to below 90, distance 0 or more). None when
+// it is out of range or too large to round.
+std::optional<double> legValueAsTyped(LegMeasure kind, double value);
+
 // One open line with nothing measured.
 bool isEmptySheet(const SurveySheet& sheet);
 // The legs of the sheet, its open entry line left out: rowCount - 1, or 500 on a full
