@@ -22,45 +22,39 @@ namespace {
 
 QString cell(Fixture& f, int line, int col) { return f.grid()->cellText(line, col); }
 
-// Ctrl+V in the entry box, as the user pastes; `drive` gets the preview once it is up and
-// whatever it leaves open is cancelled. False when no preview came.
+// Runs `act`; `drive` gets the preview once it is up and whatever it leaves open is
+// cancelled. False when no preview came.
+bool withPreview(const std::function<void()>& act,
+                 const std::function<void(PasteLegsDialog*)>& drive) {
+    bool reached = false;
+    // The timer goes with this function: when no preview comes, nothing runs later on
+    // what was left of it.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        reached = true;
+        drive(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    act();
+    return reached;
+}
+
+// Ctrl+V in the entry box, as the user pastes; as withPreview.
 bool pasteWithPreview(Fixture& f, const std::function<void(PasteLegsDialog*)>& drive) {
     // A closed dialog may leave the main window inactive, and shortcuts go to the active one.
     f.window->activateWindow();
     if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == f.window.get(); }, 10000))
         return false;
-    bool reached = false;
-    // The timer goes with this function: when no preview comes, nothing runs later on
-    // what was left of it.
-    QObject scope;
-    QTimer::singleShot(0, &scope, [&] {
-        auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        reached = true;
-        drive(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier);
-    return reached;
+    return withPreview([&] { QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier); }, drive);
 }
 
-// 測量データの取り込み… with `path` answered in the file dialog; as pasteWithPreview.
+// 測量データの取り込み… with `path` answered in the file dialog; as withPreview.
 bool importWithPreview(Fixture& f, const QString& path,
                        const std::function<void(PasteLegsDialog*)>& drive) {
     f.fileDialogs.answerNext(path);
-    bool reached = false;
-    // The timer goes with this function: when no preview comes, nothing runs later on
-    // what was left of it.
-    QObject scope;
-    QTimer::singleShot(0, &scope, [&] {
-        auto* dialog = qobject_cast<PasteLegsDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        reached = true;
-        drive(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    f.window->action(Command::ImportLegs)->trigger();
-    return reached;
+    return withPreview([&] { f.window->action(Command::ImportLegs)->trigger(); }, drive);
 }
 
 QString writeFile(Fixture& f, const QString& name, const QByteArray& bytes) {
