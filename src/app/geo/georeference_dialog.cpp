@@ -31,7 +31,8 @@ QString plainMinus(QString text) {
     return text;
 }
 
-std::string typed(const QLineEdit* box) { return plainMinus(box->text()).toStdString(); }
+// The angle readers take every minus sign themselves.
+std::string typed(const QLineEdit* box) { return box->text().toStdString(); }
 
 QString number(double value) { return QString::number(value, 'g', 12); }
 
